@@ -1,0 +1,23 @@
+# Install rules: the library, its header, a CMake package (kt_pellam::kt_pellam32) and a
+# pkg-config file.
+include(CMakePackageConfigHelpers)
+
+install(TARGETS kt_pellam32 EXPORT kt_pellamTargets
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+        PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(EXPORT kt_pellamTargets NAMESPACE kt_pellam::
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/kt_pellam)
+
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/kt_pellamConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/kt_pellamConfig.cmake
+  INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/kt_pellam)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/kt_pellamConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/kt_pellamConfig.cmake
+              ${PROJECT_BINARY_DIR}/kt_pellamConfigVersion.cmake
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/kt_pellam)
+
+configure_file(${PROJECT_SOURCE_DIR}/cmake/kt_pellam.pc.in ${PROJECT_BINARY_DIR}/kt_pellam.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/kt_pellam.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -1,0 +1,258 @@
+/*
+ * kt_pellam: questions and preparation for virtual-user scripts.
+ *
+ * A script is a directory holding a descriptor (.usr), run-time settings (.cfg),
+ * run logic (.usp), parameter files and their data files, and the action sources.
+ * Every query names the script by the path of its .usr file.
+ *
+ * Conventions of every export:
+ *   - an int result: 0 or a non-negative count on success, a negative KTVU_E_* code
+ *     on failure; most failures leave a one-line message for
+ *     ktvu_get_last_error_string();
+ *   - text goes into buffers the caller owns, never written past the size given;
+ *   - lists the library allocates belong to the caller from the moment they are
+ *     stored in the out-argument, and go back through the matching release export.
+ *
+ * The state is process-wide and unguarded: one call into the library at a time.
+ */
+#ifndef KT_PELLAM_H
+#define KT_PELLAM_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(_WIN32)
+#if defined(KTVU_BUILDING_LIBRARY)
+#define KTVU_EXPORT __declspec(dllexport)
+#else
+#define KTVU_EXPORT __declspec(dllimport)
+#endif
+#else
+#define KTVU_EXPORT __attribute__((visibility("default")))
+#endif
+
+/* ------------------------------------------------------------------------- */
+/* Error codes. Fixed numbers: never renumbered.                             */
+/* ------------------------------------------------------------------------- */
+#define KTVU_E_NO_USR_PATH -81001        /* no descriptor path, or no type list in it */
+#define KTVU_E_USR_MISSING -81002        /* descriptor or run-logic file missing */
+#define KTVU_E_NO_TYPE -81003            /* no usable script type / parameter type */
+#define KTVU_E_NO_OUT_CFG -81004         /* no output settings path */
+#define KTVU_E_NO_CFG -81005             /* settings path null or source missing */
+#define KTVU_E_NO_DEFAULT_CFG -81006     /* no source settings and no default */
+#define KTVU_E_COPY_CFG -81007           /* copying the settings file failed */
+#define KTVU_E_FILE_MISSING -81009       /* INI or data file cannot be loaded */
+#define KTVU_E_NO_MEMORY -81011          /* out of memory (or answer too long) */
+#define KTVU_E_INTERNAL -81012           /* null argument or size 0 or less */
+#define KTVU_E_NO_PROGRAM_DIR -81013     /* running program's directory unknown */
+#define KTVU_E_SETTINGS_TEMP -81014      /* settings text cannot be stored */
+#define KTVU_E_NO_ITERATIONS -81015      /* no positive iteration count */
+#define KTVU_E_DATA_FILE -81016          /* a data file cannot be counted */
+#define KTVU_E_TEMP_DIR -81017           /* session temporary directory */
+#define KTVU_E_REMOVE_DIR -81018         /* temporary directory cannot be removed */
+#define KTVU_E_ALL_DATA_FILES -81019     /* every data file failed; answer complete */
+#define KTVU_E_SOME_DATA_FILES -81020    /* some data files failed; answer complete */
+#define KTVU_E_ALREADY_INIT -81021       /* already initialised; one more level */
+#define KTVU_E_NOT_STARTED -81022        /* not started / no row-count table */
+#define KTVU_E_LEVELS_REMAIN -81023      /* ktvu_init levels remain */
+#define KTVU_E_PLATFORM -81024           /* type not supported on the platform */
+#define KTVU_E_NO_PELLAM_DAT -81026      /* installation's pellam.dat */
+#define KTVU_E_TOO_SMALL -81027          /* answer does not fit, or a list was cut */
+#define KTVU_E_PARAM_ENGINE -81028       /* parameter engine cannot be created */
+#define KTVU_E_PARAM_NAME -81030         /* a parameter has no name */
+#define KTVU_E_NO_PARAM_DAT -81031       /* installation's param.dat */
+#define KTVU_E_TABLE_LOCATION -81032     /* table location missing */
+#define KTVU_E_DELIMITER -81033          /* delimiter missing */
+#define KTVU_E_START_ROW -81035          /* start row missing */
+#define KTVU_E_UPDATE_METHOD -81036      /* update method / row selection missing */
+#define KTVU_E_OPEN_CFG -81037           /* settings file cannot be opened */
+#define KTVU_E_WRITE_CFG -81038          /* settings file cannot be written */
+#define KTVU_E_SAVE_CFG -81039           /* settings file cannot be saved */
+#define KTVU_E_COPY_FILE -81040          /* AED or run-logic copy failed */
+#define KTVU_E_NO_OUT_USP -81041         /* no output run-logic path */
+#define KTVU_E_NO_SRC_USP -81042         /* run-logic source missing */
+#define KTVU_E_READ_ONLY_FOLDER -81043   /* conversion: folder read-only */
+#define KTVU_E_CREATE_IN_FOLDER -81044   /* conversion: cannot create a file */
+#define KTVU_E_USER_DECLINED -81046      /* the user refused the replacement */
+#define KTVU_E_NO_ACTIVE_APP -81047      /* no application code set */
+#define KTVU_E_KTP_MISSING -81049        /* protocol descriptor cannot be opened */
+#define KTVU_E_KTP_ENTRY -81050          /* descriptor entry cannot be read */
+#define KTVU_E_NO_READER -81052          /* protocol reader missing */
+
+/* Size of the last-error text and of the library's path fields. */
+#define KTVU_ERROR_TEXT_SIZE 520
+#define KTVU_PATH_FIELD_SIZE 520
+
+/* ------------------------------------------------------------------------- */
+/* Platform codes, as used in descriptor keys ("<key>_<name>") and messages.  */
+/* ------------------------------------------------------------------------- */
+#define KTVU_PLATFORM_UNKNOWN 0
+#define KTVU_PLATFORM_SUNOS 1
+#define KTVU_PLATFORM_HPUX 2
+#define KTVU_PLATFORM_AIX 3
+#define KTVU_PLATFORM_LINUX 4
+#define KTVU_PLATFORM_IRIX 5
+#define KTVU_PLATFORM_OSF1 6
+#define KTVU_PLATFORM_UNIXWARE 7
+#define KTVU_PLATFORM_FREEBSD 8
+#define KTVU_PLATFORM_NETBSD 9
+#define KTVU_PLATFORM_OPENBSD 10
+#define KTVU_PLATFORM_DARWIN 11
+#define KTVU_PLATFORM_ZOS 12
+#define KTVU_PLATFORM_TRU64 13
+#define KTVU_PLATFORM_SCO 14
+#define KTVU_PLATFORM_QNX 15
+#define KTVU_PLATFORM_UNIX 16
+#define KTVU_PLATFORM_WINDOWS 17
+#define KTVU_PLATFORM_WINDOWS64 18
+#define KTVU_PLATFORM_WINDOWS_ARM64 19
+#define KTVU_PLATFORM_WINDOWS_CONTAINER 20
+
+/* ------------------------------------------------------------------------- */
+/* Records callers read. Field order and natural alignment are part of the    */
+/* interface (checked by static assertions in the library).                   */
+/* ------------------------------------------------------------------------- */
+
+/* One node of a LinkedList. */
+typedef struct LinkedListNode {
+  void *item;                  /* the stored item; null in the sentinel */
+  struct LinkedListNode *next; /* following node, null after the last */
+  struct LinkedListNode *prev; /* preceding node; the sentinel's points at the list */
+} LinkedListNode;
+
+/* A doubly linked list whose behaviour is set by its two callbacks. */
+typedef struct LinkedList {
+  LinkedListNode *head;   /* sentinel node (holds no item); first node is head->next */
+  LinkedListNode *cursor; /* current node of list_first / list_next / list_find */
+  int (*compare)(const void *item, const void *key); /* 0 = equal; null: no check */
+  void (*item_free)(void *item);                     /* releases an item, or null */
+  int count;              /* number of items */
+  LinkedListNode *tail;   /* last node (the sentinel when empty) */
+} LinkedList;
+
+/* Kinds of FileNameEntry (bit flags). */
+#define KTVU_FILE_LOCAL_DATA 1        /* data file of a "Local" table parameter */
+#define KTVU_FILE_GLOBAL_DATA 2       /* data file of a "Global" table parameter */
+#define KTVU_FILE_DIR_DATA 4          /* data file in a directory named by the parameter */
+#define KTVU_FILE_EXTRA 16            /* extra file listed by the descriptor */
+#define KTVU_FILE_SETTINGS 32         /* run-time settings */
+#define KTVU_FILE_RUN_LOGIC 64        /* run logic */
+#define KTVU_FILE_AED 128             /* AED script file */
+#define KTVU_FILE_DESCRIPTOR 256      /* the script descriptor (.usr) */
+#define KTVU_FILE_GLOBAL_PARAM 512    /* global parameter file */
+#define KTVU_FILE_COMPONENT 1024      /* component outside the script directory */
+#define KTVU_FILE_ACTION_SOURCE 4096  /* action source */
+#define KTVU_FILE_PROTOCOL 65536      /* protocol file or directory */
+#define KTVU_FILE_PARAM 131072        /* parameter file */
+#define KTVU_FILE_GLOBAL_COMPONENT 262144
+
+/* One file of a script: a canonical path and its kind. */
+typedef struct FileNameEntry {
+  char *path; /* canonical path, native separators; owned by the entry */
+  int kind;   /* one of the KTVU_FILE_* values */
+} FileNameEntry;
+
+/* A LinkedList of FileNameEntry items; release with ktvu_free_filename_list. */
+typedef LinkedList FileNameList;
+
+/* The data file of one data-file parameter. */
+typedef struct ParamDataFile {
+  char path[260];             /* directory, separator, table name; may be empty */
+  char name[100];             /* the parameter's name */
+  int exclude_from_file_sets; /* nonzero: left out of the file lists */
+  int location;               /* 0 script directory, 1 global data dir, 2 named dir */
+  int line_count;             /* lines of the data file; -1 when unknown */
+  int start_row;              /* first data row */
+  int line_count_copy;        /* equal to line_count */
+  char qualifier[10];         /* text qualifier, at most 5 characters */
+  char delimiter[10];         /* column delimiter, at most 5 characters */
+  char file_key[1044];        /* full path, "~!~", the parameter's name */
+} ParamDataFile;
+
+/* One data-file parameter of a script's test information. */
+typedef struct ParamEntry {
+  ParamDataFile *data_file; /* the entry's data file */
+  int value_count;          /* iterations for EachIteration, 1 for Once, else 0 */
+  int value_for_each_vuser; /* -1, or the attribute value_for_each_vuser */
+  int start_row;            /* copy of data_file->start_row */
+  int line_count;           /* copy of data_file->line_count_copy */
+  int entry_flag;           /* always 1 */
+  int select_next_row;      /* 0 Random, 1 Sequential, 2 Unique, 3 other */
+} ParamEntry;
+
+/* Test information: a LinkedList of ParamEntry items; release with ktvu_free_test_info. */
+typedef LinkedList TestInfo;
+
+/* One script of ktvu_multiuser_config; the roles of ktvu_copy_cfg_and_usp's paths. */
+typedef struct ktvu_settings_files {
+  const char *usr_file; /* the script's .usr file */
+  const char *src_cfg;  /* settings to copy, or null for the script's DefaultCfg */
+  const char *out_cfg;  /* output settings file */
+  const char *src_usp;  /* run logic to copy, or null/empty to build one */
+  const char *out_usp;  /* output run-logic file */
+} ktvu_settings_files;
+
+/* A parent window handle, passed through to the settings editor. */
+typedef void *ktvu_window;
+
+/* ------------------------------------------------------------------------- */
+/* Messages and dialogs                                                       */
+/* ------------------------------------------------------------------------- */
+
+/* Message box styles and answers (the Windows MessageBox values). */
+#define KTVU_MB_OK 0x0u
+#define KTVU_MB_YESNO 0x4u
+#define KTVU_MB_ICONQUESTION 0x20u
+#define KTVU_MB_ICONEXCLAMATION 0x30u
+#define KTVU_IDOK 1
+#define KTVU_IDYES 6
+#define KTVU_IDNO 7
+
+/* Shows a message to the user and returns the answer (KTVU_IDOK, KTVU_IDYES or
+ * KTVU_IDNO). Without a handler, the text goes to standard error and the answer is
+ * KTVU_IDOK for an OK box and KTVU_IDNO for a question. */
+typedef int (*ktvu_message_handler)(void *user_data, const char *text, const char *caption,
+                                    unsigned int style);
+
+/* Installs the message handler; null restores the standard-error default. */
+KTVU_EXPORT void ktvu_set_message_handler(ktvu_message_handler handler, void *user_data);
+
+/* ------------------------------------------------------------------------- */
+/* Session                                                                    */
+/* ------------------------------------------------------------------------- */
+
+/* Opens the session: finds the installation (the parent of the program's
+ * directory, or of $KTVU_PROGRAM_DIR), checks dat/pellam.dat and dat/param.dat,
+ * and makes the temporary directory, the INI cache, the parameter engine and the
+ * protocol reader. 0 when it is already open. */
+KTVU_EXPORT int ktvu_start(void);
+
+/* Closes the session and removes its temporary directory. */
+KTVU_EXPORT int ktvu_end(void);
+
+/* Opens one level of the data scope (starting the session when needed). dir is
+ * the global data directory; null or empty reads [Misc] DataDir of the profile
+ * file named by dat/cfg/pellam.cfg, "None" when there is none. A second level
+ * returns KTVU_E_ALREADY_INIT and is still counted. */
+KTVU_EXPORT int ktvu_init(const char *dir);
+
+/* Closes one level of the data scope; the last level releases the row-count table. */
+KTVU_EXPORT int ktvu_close(void);
+
+/* Replaces the global data directory (at most 519 characters). */
+KTVU_EXPORT int ktvu_set_global_data_dir(const char *dir);
+
+/* Nonzero: the file-set and test-information queries do not check referenced
+ * files against the disk. Returns flag. */
+KTVU_EXPORT int ktvu_set_skip_validate_of_file(int flag);
+
+/* Copies the last error text with its terminator into dst, which must hold
+ * KTVU_ERROR_TEXT_SIZE (520) bytes. Returns 0. */
+KTVU_EXPORT int ktvu_get_last_error_string(char *dst);
+
+#ifdef __cplusplus
+} /* extern "C" */
+#endif
+
+#endif /* KT_PELLAM_H */

@@ -1,0 +1,50 @@
+// The process-wide session state. Only the lifecycle calls create and release it;
+// every query reads it, and the parameter readers update its caches.
+#ifndef KTVU_FRAME_SESSION_H_
+#define KTVU_FRAME_SESSION_H_
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "src/outside/cfgstore.h"
+
+class CParamEngine;
+class KtpReader;
+
+namespace ktvu {
+
+struct HashTable;
+
+constexpr int kFieldSize = 520;  // size of every text field of the session
+
+struct SessionState {
+  int started = 0;     // the session is open
+  int init_count = 0;  // ktvu_init levels not yet matched by ktvu_close
+  config_store* store = nullptr;
+  CParamEngine* param_engine = nullptr;  // in a maw_malloc block
+  KtpReader* protocol_reader = nullptr;
+  char pellam_dat_path[kFieldSize] = {};
+  char param_dat_path[kFieldSize] = {};
+  char protocols_dir[kFieldSize] = {};  // with a trailing separator
+  char last_error[kFieldSize] = {};
+  char data_dir[kFieldSize] = {};  // may hold "None"
+  char temp_dir[kFieldSize] = {};
+  int skip_validate = 0;
+  int active_app = 0;  // survives ktvu_end
+  // Line counts of parameter data files by count key; emptied by ktvu_init.
+  std::unordered_map<std::string, int> line_count_cache;
+  int32_t line_count_cache_time = 0;  // newest data-file time seen; never reset
+  HashTable* row_count_table = nullptr;  // made by ktvu_init, destroyed by ktvu_close
+};
+
+// The one session of the process.
+SessionState& Session();
+
+// Copies text into a session field when it fits with its terminator; false (field
+// unchanged) otherwise.
+bool SetField(char (&field)[kFieldSize], const char* text);
+
+}  // namespace ktvu
+
+#endif  // KTVU_FRAME_SESSION_H_

@@ -1,0 +1,100 @@
+// The platform seam: everything that touches the operating system goes through Env.
+//
+// One abstract class with a POSIX backend today (env_posix.cc, chosen by CMake) and a
+// Windows backend later. Tests install a wrapper (Env::Install) that makes chosen calls
+// fail, so every error path can be driven without root tricks.
+#ifndef KTVU_PLATFORM_ENV_H_
+#define KTVU_PLATFORM_ENV_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ktvu {
+
+class Env {
+ public:
+  virtual ~Env() = default;
+
+  // The Env in force: the one installed by Install, else the platform's own.
+  static Env* Default();
+  // Installs env for every later call (null restores the platform's own) and returns
+  // the previous one. The caller keeps ownership.
+  static Env* Install(Env* env);
+  // The platform's own backend, whatever is installed.
+  static Env* Platform();
+
+  // --- Files -------------------------------------------------------------------
+  // Reads the whole file. False when it cannot be opened or read (a directory too).
+  virtual bool ReadFile(const std::string& path, std::string* contents) = 0;
+  // Writes a new file (created or truncated) with the given bytes, permission bits of
+  // a new file (0666 less the umask), flushed to disk. False on any failure.
+  virtual bool WriteNewFile(const std::string& path, const char* data, size_t size) = 0;
+  // Renames from over to (replacing to). False on failure.
+  virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
+  virtual bool RemoveFile(const std::string& path) = 0;
+  virtual bool FileExists(const std::string& path) = 0;  // a regular file (or link to one)
+  virtual bool DirExists(const std::string& path) = 0;
+  // Access test: mode 0 existence, 2 write, 4 read (may be or-ed). Permission bits of the
+  // owner decide for every user, root included: a file whose owner has no write bit is
+  // read-only as the read-only attribute is on Windows.
+  virtual bool Access(const std::string& path, int mode) = 0;
+  // Permission bits (the st_mode & 07777 of POSIX); false when the file is missing.
+  virtual bool GetMode(const std::string& path, unsigned* mode) = 0;
+  virtual bool SetMode(const std::string& path, unsigned mode) = 0;
+  // Last modification time in seconds since the epoch; false when missing.
+  virtual bool ModTime(const std::string& path, int64_t* seconds) = 0;
+  // True when both paths name one file: same device and inode when both exist,
+  // else equal text.
+  virtual bool SameFile(const std::string& a, const std::string& b) = 0;
+
+  // --- Directories -------------------------------------------------------------
+  // Creates the directory and its missing parents.
+  virtual bool CreateDirs(const std::string& path) = 0;
+  // Removes the directory and everything below it (links are removed, not followed).
+  virtual bool RemoveTree(const std::string& path) = 0;
+  // The names in a directory (without "." and ".."), in byte order. False when the
+  // directory cannot be read.
+  virtual bool ListDir(const std::string& dir, std::vector<std::string>* names) = 0;
+
+  // --- Process -----------------------------------------------------------------
+  // The running program's directory, without trailing separator: $KTVU_PROGRAM_DIR when
+  // set and not empty, else the executable's directory. Empty on failure.
+  virtual std::string ProgramDir() = 0;
+  // The executable's path: ProgramDir() joined with the executable's file name.
+  virtual std::string ExecutablePath() = 0;
+  // Directory for temporary files ($TMPDIR, else /tmp), without trailing separator.
+  virtual std::string TempDir() = 0;
+  // Absolute form of path, resolved against the working directory (lexically).
+  virtual std::string AbsolutePath(const std::string& path) = 0;
+  // An environment variable, empty when unset.
+  virtual std::string GetEnv(const char* name) = 0;
+
+  // --- Memory ------------------------------------------------------------------
+  // Allocation hook of memsvc: returns false to make an allocation fail (tests).
+  virtual bool AllowAllocation(size_t size) { (void)size; return true; }
+};
+
+// The native path separator of this platform.
+#if defined(_WIN32)
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
+
+// Both '\\' and '/' separate path components in every path the library receives.
+inline bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Writes data to path atomically: a temporary file in the same directory, flushed,
+// then renamed over path, with path's old permission bits when it existed. Refuses
+// a read-only existing file or a directory without write permission. On failure
+// the old file is left as it was and the temporary file removed.
+bool WriteFileAtomic(const std::string& path, const char* data, size_t size);
+inline bool WriteFileAtomic(const std::string& path, const std::string& data) {
+  return WriteFileAtomic(path, data.data(), data.size());
+}
+
+}  // namespace ktvu
+
+#endif  // KTVU_PLATFORM_ENV_H_
