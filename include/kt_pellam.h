@@ -251,6 +251,179 @@ KTVU_EXPORT int ktvu_set_skip_validate_of_file(int flag);
  * KTVU_ERROR_TEXT_SIZE (520) bytes. Returns 0. */
 KTVU_EXPORT int ktvu_get_last_error_string(char *dst);
 
+
+/* ------------------------------------------------------------------------- */
+/* Script INI access (every read goes through the session's INI cache)        */
+/* ------------------------------------------------------------------------- */
+
+/* One value (section and key given), the key names of a section (key null) or the
+ * section names (section null) of an INI file. A value read returns its length + 1
+ * (size when it was cut to size-1 characters), an absent value the default's length;
+ * a key list returns size, or size-2 when cut; the section list returns size. */
+KTVU_EXPORT int ktvu_get_usr_param(const char *path, const char *section, const char *key,
+                                   const char *default_value, char *out, unsigned int size);
+
+/* A section's key=value entries as a list; 0, or size-2 when cut. */
+KTVU_EXPORT int ktvu_get_section(const char *path, const char *section, char *out, int size);
+
+/* One value (key given) in a malloc block of length + 10 bytes, or a section's key list
+ * in a block that grows until it holds the whole list; returns the block's size (0 when
+ * there is nothing). The caller frees *out with free(). */
+#ifdef __cplusplus
+} /* extern "C" */
+KTVU_EXPORT int ktvu_get_section_records(const char *path, const char *section, const char *key,
+                                         char **out);
+extern "C" {
+#endif
+
+/* One value of any INI file; works without a session (read uncached). 0 when out holds
+ * the value or the default; the value's length when it does not fit (out untouched). */
+KTVU_EXPORT int ktvu_get_key_from_file(const char *path, const char *section, const char *key,
+                                       const char *default_value, char *out, int size);
+
+/* Drops a file from the INI cache. Returns 0. */
+KTVU_EXPORT int ktvu_clear_cashed_file(const char *path);
+
+/* Drops a script's descriptor, settings, run logic and parameter file from the cache. */
+KTVU_EXPORT int ktvu_clear_cashed_user(const char *usr_path, const char *cfg_path);
+
+/* Releases a FileNameList and every entry in it; null is accepted. Returns 0. */
+KTVU_EXPORT int ktvu_free_filename_list(FileNameList *list);
+
+/* ------------------------------------------------------------------------- */
+/* Script type and defaults                                                    */
+/* ------------------------------------------------------------------------- */
+
+/* The script's type: its protocol, or "Multi+a+b" for a multi-protocol script. */
+KTVU_EXPORT int ktvu_get_type(const char *usr_path, char *type, int type_size);
+KTVU_EXPORT int ktvu_get_default_cfg(const char *usr_path, char *dst, int dst_size);
+KTVU_EXPORT int ktvu_get_default_usp(const char *usr_path, char *dst, int dst_size);
+KTVU_EXPORT int ktvu_get_binary_user_file(const char *usr_path, char *dst, int dst_size);
+KTVU_EXPORT int ktvu_cfg_get_use_threads(const char *type, const char *cfg_path);
+KTVU_EXPORT int ktvu_get_regenerate_protocols(const char *usr_path, int common_names, char *dst,
+                                              int dst_size);
+KTVU_EXPORT int ktvu_get_recoreded_protocols(const char *usr_path, int common_names, char *dst,
+                                             int dst_size);
+
+/* ------------------------------------------------------------------------- */
+/* Protocol descriptor queries                                                 */
+/* ------------------------------------------------------------------------- */
+
+/* How the values of several protocols combine: all, any, or the first protocol's. */
+typedef enum ktp_multi_logic {
+  KTP_MULTI_ALL = 0,
+  KTP_MULTI_ANY = 1,
+  KTP_MULTI_FIRST = 2
+} ktp_multi_logic;
+
+KTVU_EXPORT int ktvu_ktp_get_int(const char *type, const char *section, const char *key,
+                                 int relation, const char *default_value, int *value_out);
+#ifdef __cplusplus
+} /* extern "C" */
+KTVU_EXPORT int ktvu_ktp_get_string(const char *type, const char *section, const char *key,
+                                    ktp_multi_logic logic, const char *default_value, char *dst,
+                                    unsigned int dst_size);
+extern "C" {
+#endif
+KTVU_EXPORT int ktvu_ktp_get_min_max_int(const char *type, const char *section, const char *key,
+                                         const char *default_value, int min_max, int *value_out);
+KTVU_EXPORT int ktvu_ktp_get_int_from_usr(const char *usr_path, const char *section,
+                                          const char *key, int flag, const char *default_value);
+KTVU_EXPORT int ktvu_get_all_ktp_key_from_script_as_unique(const char *usr_path,
+                                                           const char *section, const char *key,
+                                                           const char *text, char *dst,
+                                                           int dst_size);
+KTVU_EXPORT int ktvu_get_use_threads_by_platform(const char *type, const char *cfg_path,
+                                                 int platform);
+
+/* ------------------------------------------------------------------------- */
+/* Driver resolution                                                           */
+/* ------------------------------------------------------------------------- */
+
+/* Size of the dst buffers of the three driver queries. */
+#define KTVU_DRIVER_BUFFER_SIZE 1024
+
+KTVU_EXPORT int ktvu_get_driver_name(const char *usr_path, int platform, char *dst);
+KTVU_EXPORT int ktvu_get_driver_name_from_type(const char *type, int platform, char *dst);
+KTVU_EXPORT int ktvu_get_driver_args_from_type(const char *type, int platform, char *dst);
+
+/* ------------------------------------------------------------------------- */
+/* Script command line                                                         */
+/* ------------------------------------------------------------------------- */
+
+/* The driver options from the script's settings. *cmd_line_len: the size of cmd_line
+ * on entry (at least 143), the text's length on return. 0, or -1 for bad arguments. */
+KTVU_EXPORT int ktvu_get_script_cmd_line(const char *type, const char *usr_path, char *cmd_line,
+                                         int *cmd_line_len);
+
+/* ------------------------------------------------------------------------- */
+/* Test information and named lists                                            */
+/* ------------------------------------------------------------------------- */
+
+/* The iteration count and every data-file parameter of a script. run_settings is a
+ * settings file path or the settings text itself. Release with ktvu_free_test_info. */
+KTVU_EXPORT int ktvu_get_test_info(const char *usr_path, const char *run_settings,
+                                   TestInfo **test_info);
+KTVU_EXPORT int ktvu_free_test_info(TestInfo *test_info);
+
+/* Key lists of sections "Actions", "Transactions", "Rendezvous": the size of the buffer
+ * stored in *keys; release it with the matching _free. */
+KTVU_EXPORT int ktvu_get_actions(const char *usr_path, char **keys);
+KTVU_EXPORT int ktvu_get_transactions(const char *usr_path, char **keys);
+KTVU_EXPORT int ktvu_get_rendezvous(const char *usr_path, char **keys);
+KTVU_EXPORT void ktvu_get_actions_free(void *keys);
+KTVU_EXPORT void ktvu_get_transactions_free(void *keys);
+KTVU_EXPORT void ktvu_get_rendezvous_free(void *keys);
+/* The entries of "Recorded Actions" / "Modified Actions" without the extra files. */
+KTVU_EXPORT int ktvu_get_recorded_action(const char *usr_path, char *buf, int len);
+KTVU_EXPORT int ktvu_get_modified_action(const char *usr_path, char *buf, int len);
+
+/* ------------------------------------------------------------------------- */
+/* File sets                                                                   */
+/* ------------------------------------------------------------------------- */
+
+KTVU_EXPORT int ktvu_get_global_files(const char *usr_path, const char *run_settings,
+                                      FileNameList **list);
+KTVU_EXPORT int ktvu_get_local_files(const char *usr_path, const char *run_settings,
+                                     FileNameList **list, int include_missing_dirs);
+
+/* ------------------------------------------------------------------------- */
+/* Run-time settings                                                           */
+/* ------------------------------------------------------------------------- */
+
+/* Size of the dat_path_out and type_out buffers of the copy. */
+#define KTVU_DAT_PATH_BUFFER_SIZE 1040
+#define KTVU_TYPE_BUFFER_SIZE 260
+
+KTVU_EXPORT int ktvu_copy_cfg_and_usp(const char *usr_path, const char *src_cfg,
+                                      const char *out_cfg, const char *src_usp,
+                                      const char *out_usp, char *dat_path_out, char *type_out);
+KTVU_EXPORT int ktvu_force_copy_cfg_and_usp(const char *usr_path, const char *src_cfg,
+                                            const char *out_cfg, const char *src_usp,
+                                            const char *out_usp, char *dat_path_out,
+                                            char *type_out);
+KTVU_EXPORT int ktvu_set_usp_file_name_in_cfg(const char *usp_name, const char *cfg_path);
+
+KTVU_EXPORT int ktvu_is_need_refresh_runlogic(const char *usp_path, const char *usr_path);
+KTVU_EXPORT int ktvu_refresh_runlogic(const char *usp_path, void *unused, const char *usr_path,
+                                      int ask_user);
+
+KTVU_EXPORT int ktvu_set_active_app(int app);
+KTVU_EXPORT int ktvu_create_default_cfg_usp_by_app(const char *usr_path, const char *src_cfg,
+                                                   const char *out_cfg, const char *src_usp,
+                                                   const char *out_usp);
+KTVU_EXPORT int ktvu_user_config(const char *usr_path, const char *src_cfg, const char *out_cfg,
+                                 const char *src_usp, const char *out_usp, ktvu_window parent,
+                                 int editor_arg);
+KTVU_EXPORT int ktvu_multiuser_config(int count, const ktvu_settings_files *scripts,
+                                      ktvu_window parent, int editor_arg);
+
+KTVU_EXPORT int ktvu_set_aed_file(const char *cfg_path, const char *aed_name);
+KTVU_EXPORT int ktvu_get_aed_file(const char *cfg_path, char *buf, int size);
+KTVU_EXPORT int ktvu_is_aed_enable(const char *usr_path, const char *cfg_path);
+KTVU_EXPORT int ktvu_copy_aed_file(const char *usr_path, const char *cfg_path,
+                                   const char *destination);
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif
