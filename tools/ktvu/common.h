@@ -1,0 +1,118 @@
+// What every subcommand of the tool shares: the choice of installation, the library
+// session, printing text or JSON, failures with their exit codes, and finding a script.
+#ifndef KTVU_TOOLS_KTVU_COMMON_H_
+#define KTVU_TOOLS_KTVU_COMMON_H_
+
+#include <iosfwd>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace ktvu {
+namespace cli {
+
+// Exit codes: 0 success, 1 the library reported a failure, 2 the command line was wrong.
+constexpr int kExitLibrary = 1;
+constexpr int kExitUsage = 2;
+
+// Options that every subcommand takes. Only one subcommand runs per invocation, so they
+// all bind the same fields.
+struct Context {
+  std::string install;  // --install DIR; empty: KTVU_INSTALL_DIR, else the bundled sample
+  bool json = false;    // --json
+};
+
+// Adds --install and --json to a subcommand.
+void AddCommonOptions(CLI::App& sub, Context& ctx);
+
+// A failure that ends the tool with `exit_code`; what() is printed to standard error.
+class Failure : public std::runtime_error {
+ public:
+  Failure(int exit_code, const std::string& message)
+      : std::runtime_error(message), exit_code_(exit_code) {}
+  int exit_code() const { return exit_code_; }
+
+ private:
+  int exit_code_;
+};
+
+// The command line names something unusable (exit 2).
+class UsageError : public Failure {
+ public:
+  explicit UsageError(const std::string& message) : Failure(kExitUsage, message) {}
+};
+
+// A library call failed (exit 1). The message is the library's last error text when that
+// text belongs to this failure, else the call's name and code.
+class LibraryError : public Failure {
+ public:
+  LibraryError(int code, const std::string& call);
+  int code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+// Returns rc when it is 0 or more; throws LibraryError for a negative rc.
+int Check(int rc, const char* call);
+
+// The installation the tool works on, absolute and without a trailing separator: --install,
+// else $KTVU_INSTALL_DIR, else the sample installation bundled with the sources.
+std::string InstallDir(const Context& ctx);
+
+// The directory the library looks in for a profile file named without a directory.
+std::string ProfileDir();
+
+// One value of an INI file read through the library (no session needed), whole.
+std::string ReadIniValue(const std::string& path, const char* section, const char* key,
+                         const char* default_value);
+
+// An open library session on the chosen installation: the library is pointed at it
+// (KTVU_PROGRAM_DIR=<install>/bin; KTVU_PROFILE_DIR=<install>/profile unless already set),
+// started, and one data scope is opened with the default data directory. The destructor
+// closes what is still open, ignoring failures; End() closes and reports them.
+class Session {
+ public:
+  explicit Session(const Context& ctx);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  const std::string& install_dir() const { return install_dir_; }
+  void End();
+
+ private:
+  std::string install_dir_;
+  bool open_ = false;
+};
+
+// An answer as labelled fields, printed as aligned "label  value" lines or as one JSON
+// object (keys in the order added).
+class Report {
+ public:
+  void Add(std::string key, std::string label, nlohmann::ordered_json value);
+  void Print(const Context& ctx, std::ostream& out) const;
+
+ private:
+  struct Field {
+    std::string key;
+    std::string label;
+    nlohmann::ordered_json value;
+  };
+  std::vector<Field> fields_;
+};
+
+// The .usr file named by a SCRIPT argument: the file itself, or the one .usr file in a
+// directory. Anything else is a UsageError. The result is an absolute path.
+std::string ResolveScript(const std::string& arg);
+
+}  // namespace cli
+}  // namespace ktvu
+
+#endif  // KTVU_TOOLS_KTVU_COMMON_H_

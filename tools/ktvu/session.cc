@@ -1,0 +1,51 @@
+// ktvu session: opens a library session on an installation and shows where it found
+// its files.
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "tools/ktvu/common.h"
+#include "tools/ktvu/registry.h"
+
+namespace ktvu {
+namespace cli {
+namespace {
+
+// The library keeps these paths private. They are derived here the way the library
+// derives them: the installation is the parent of the program directory; the data
+// directory is [Misc] DataDir of the profile file that dat/cfg/pellam.cfg names.
+void RunSession(const Context& ctx) {
+  Session session(ctx);
+  const std::string& install = session.install_dir();
+  std::string dat = install + "/dat";
+
+  std::string ini_file = ReadIniValue(dat + "/cfg/pellam.cfg", "Product", "ini_file", "pellam.ini");
+  std::string profile =
+      ini_file.find_first_of("/\\") == std::string::npos ? ProfileDir() + "/" + ini_file : ini_file;
+  std::string data_dir = ReadIniValue(profile, "Misc", "DataDir", "None");
+
+  Report report;
+  report.Add("installation", "installation", install);
+  report.Add("pellam_dat", "pellam.dat", dat + "/pellam.dat");
+  report.Add("param_dat", "param.dat", dat + "/param.dat");
+  report.Add("protocols_directory", "protocols directory", dat + "/protocols/");
+  report.Add("profile_file", "profile file", profile);
+  report.Add("data_directory", "data directory", data_dir);
+  // Made by ktvu_start and removed by ktvu_end; the library does not tell its name.
+  report.Add("temporary_directory", "temporary directory", "created by the session");
+  session.End();
+  report.Print(ctx, std::cout);
+}
+
+void RegisterSession(CLI::App& app, Context& ctx) {
+  CLI::App* sub = app.add_subcommand(
+      "session", "Start a session on an installation and show the paths it uses");
+  AddCommonOptions(*sub, ctx);
+  sub->callback([&ctx] { RunSession(ctx); });
+}
+
+}  // namespace
+
+KTVU_SUBCOMMAND("session", RegisterSession);
+
+}  // namespace cli
+}  // namespace ktvu
