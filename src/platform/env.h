@@ -73,7 +73,10 @@ class Env {
 
   // --- Memory ------------------------------------------------------------------
   // Allocation hook of memsvc: returns false to make an allocation fail (tests).
-  virtual bool AllowAllocation(size_t size) { (void)size; return true; }
+  virtual bool AllowAllocation(size_t size) {
+    (void)size;
+    return true;
+  }
 };
 
 // The native path separator of this platform.
@@ -94,6 +97,10 @@ bool WriteFileAtomic(const std::string& path, const char* data, size_t size);
 inline bool WriteFileAtomic(const std::string& path, const std::string& data) {
   return WriteFileAtomic(path, data.data(), data.size());
 }
+
+// Atomic replacement for copies: like WriteFileAtomic, but replaces path even when it is
+// read-only, and gives it the permission bits of a new file instead of the old ones.
+bool ReplaceFileAtomic(const std::string& path, const char* data, size_t size);
 
 }  // namespace ktvu
 

@@ -1,0 +1,243 @@
+// The POSIX backend of the platform seam.
+//
+// Paths reach the library with either separator, so every path is turned into its
+// native spelling ('\\' becomes '/') before it meets a system call.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+#include "src/platform/env.h"
+#include "src/platform/path.h"
+
+namespace ktvu {
+
+namespace {
+
+std::string NativePath(const std::string& path) {
+  std::string native = path;
+  std::replace(native.begin(), native.end(), '\\', '/');
+  return native;
+}
+
+// Drops trailing separators, never the one that is the whole path.
+std::string WithoutTrailingSeparators(std::string path) {
+  while (path.size() > 1 && IsSeparator(path.back())) path.pop_back();
+  return path;
+}
+
+// The path of the running executable, empty when it cannot be read.
+std::string ExecutableFile() {
+  char buffer[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
+  if (length <= 0 || static_cast<size_t>(length) >= sizeof buffer) return std::string();
+  return std::string(buffer, static_cast<size_t>(length));
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t written = write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+struct DirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+
+bool RemoveTreeNative(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode)) return unlink(path.c_str()) == 0;
+  bool ok = true;
+  {
+    std::unique_ptr<DIR, DirCloser> dir(opendir(path.c_str()));
+    if (!dir) return false;
+    while (dirent* entry = readdir(dir.get())) {
+      std::string name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      ok = RemoveTreeNative(path + "/" + name) && ok;
+    }
+  }
+  return rmdir(path.c_str()) == 0 && ok;
+}
+
+class PosixEnv : public Env {
+ public:
+  bool ReadFile(const std::string& path, std::string* contents) override {
+    contents->clear();
+    int fd = open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+    if (ok && st.st_size > 0) contents->reserve(static_cast<size_t>(st.st_size));
+    char buffer[1 << 16];
+    while (ok) {
+      ssize_t got = read(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        ok = got == 0;
+        break;
+      }
+      contents->append(buffer, static_cast<size_t>(got));
+    }
+    close(fd);
+    if (!ok) contents->clear();
+    return ok;
+  }
+
+  bool WriteNewFile(const std::string& path, const char* data, size_t size) override {
+    int fd = open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, data, size) && fsync(fd) == 0;
+    return close(fd) == 0 && ok;
+  }
+
+  bool RenameFile(const std::string& from, const std::string& to) override {
+    return rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
+  }
+
+  bool RemoveFile(const std::string& path) override {
+    return unlink(NativePath(path).c_str()) == 0;
+  }
+
+  bool FileExists(const std::string& path) override {
+    struct stat st;
+    return stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  }
+
+  bool DirExists(const std::string& path) override {
+    struct stat st;
+    return stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+
+  // The owner's bits stand for the read-only attribute, which binds root as well; the
+  // system's own test still applies, for files of other owners.
+  bool Access(const std::string& path, int mode) override {
+    std::string native = NativePath(path);
+    struct stat st;
+    if (stat(native.c_str(), &st) != 0) return false;
+    if ((mode & 2) && !(st.st_mode & S_IWUSR)) return false;
+    if ((mode & 4) && !(st.st_mode & S_IRUSR)) return false;
+    if ((mode & 1) && !(st.st_mode & S_IXUSR)) return false;
+    int wanted = ((mode & 2) ? W_OK : 0) | ((mode & 4) ? R_OK : 0) | ((mode & 1) ? X_OK : 0);
+    return wanted == 0 || access(native.c_str(), wanted) == 0;
+  }
+
+  bool GetMode(const std::string& path, unsigned* mode) override {
+    struct stat st;
+    if (stat(NativePath(path).c_str(), &st) != 0) return false;
+    *mode = static_cast<unsigned>(st.st_mode) & 07777u;
+    return true;
+  }
+
+  bool SetMode(const std::string& path, unsigned mode) override {
+    return chmod(NativePath(path).c_str(), static_cast<mode_t>(mode & 07777u)) == 0;
+  }
+
+  bool ModTime(const std::string& path, int64_t* seconds) override {
+    struct stat st;
+    if (stat(NativePath(path).c_str(), &st) != 0) return false;
+    *seconds = static_cast<int64_t>(st.st_mtime);
+    return true;
+  }
+
+  bool SameFile(const std::string& a, const std::string& b) override {
+    std::string native_a = NativePath(a), native_b = NativePath(b);
+    struct stat st_a, st_b;
+    if (stat(native_a.c_str(), &st_a) == 0 && stat(native_b.c_str(), &st_b) == 0) {
+      return st_a.st_dev == st_b.st_dev && st_a.st_ino == st_b.st_ino;
+    }
+    return native_a == native_b;
+  }
+
+  bool CreateDirs(const std::string& path) override {
+    std::string native = WithoutTrailingSeparators(NativePath(path));
+    if (native.empty()) return false;
+    // Every prefix that ends before a separator, then the whole path.
+    for (size_t end = native.find('/', 1);; end = native.find('/', end + 1)) {
+      std::string prefix = native.substr(0, end);
+      if (!prefix.empty() && prefix.back() != '/' && mkdir(prefix.c_str(), 0777) != 0 &&
+          errno != EEXIST) {
+        return false;
+      }
+      if (end == std::string::npos) break;
+    }
+    return DirExists(native);
+  }
+
+  bool RemoveTree(const std::string& path) override {
+    std::string native = WithoutTrailingSeparators(NativePath(path));
+    return !native.empty() && RemoveTreeNative(native);
+  }
+
+  bool ListDir(const std::string& dir, std::vector<std::string>* names) override {
+    names->clear();
+    std::unique_ptr<DIR, DirCloser> handle(opendir(NativePath(dir).c_str()));
+    if (!handle) return false;
+    while (dirent* entry = readdir(handle.get())) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names->push_back(std::move(name));
+    }
+    std::sort(names->begin(), names->end());
+    return true;
+  }
+
+  std::string ProgramDir() override {
+    std::string dir = GetEnv("KTVU_PROGRAM_DIR");
+    if (!dir.empty()) return WithoutTrailingSeparators(dir);
+    std::string exe = ExecutableFile();
+    size_t cut = exe.rfind('/');
+    if (cut == std::string::npos) return std::string();
+    return cut == 0 ? std::string("/") : exe.substr(0, cut);
+  }
+
+  std::string ExecutablePath() override {
+    std::string exe = ExecutableFile();
+    std::string dir = ProgramDir();
+    if (exe.empty() || dir.empty()) return std::string();
+    std::string joined = dir;
+    if (!IsSeparator(joined.back())) joined += kSeparator;
+    return joined + exe.substr(exe.rfind('/') + 1);
+  }
+
+  std::string TempDir() override {
+    std::string dir = GetEnv("TMPDIR");
+    return dir.empty() ? std::string("/tmp") : WithoutTrailingSeparators(dir);
+  }
+
+  std::string AbsolutePath(const std::string& path) override {
+    if (IsAbsolutePath(path.c_str())) return CanonicalizePath(path);
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd) == nullptr) return std::string();
+    std::string joined = cwd;
+    if (!path.empty()) joined += kSeparator + path;
+    return CanonicalizePath(joined);
+  }
+
+  std::string GetEnv(const char* name) override {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+  }
+};
+
+}  // namespace
+
+Env* Env::Platform() {
+  static PosixEnv* env = new PosixEnv;  // never destroyed: used until the process ends
+  return env;
+}
+
+}  // namespace ktvu
