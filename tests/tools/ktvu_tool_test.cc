@@ -1,0 +1,151 @@
+// Runs the ktvu binary and checks what a user sees: exit codes, messages and JSON.
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/support/sandbox.h"
+
+extern char** environ;
+
+namespace ktvu {
+namespace test {
+namespace {
+
+struct ToolRun {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the tool with `args`; its output goes through files in the sandbox.
+ToolRun RunTool(const Sandbox& box, const std::vector<std::string>& args) {
+  std::string out_path = box.Path("tool.out");
+  std::string err_path = box.Path("tool.err");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  std::vector<std::string> owned = {KTVU_TOOL_PATH};
+  owned.insert(owned.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : owned) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  ToolRun run;
+  pid_t pid = 0;
+  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return run;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = box.Read("tool.out");
+  run.err = box.Read("tool.err");
+  return run;
+}
+
+TEST(KtvuSession, BundledInstallationAsJson) {
+  Sandbox box;
+  unsetenv("KTVU_INSTALL_DIR");
+  unsetenv("KTVU_PROFILE_DIR");
+  ToolRun run = RunTool(box, {"session", "--json"});
+  ASSERT_EQ(0, run.exit_code) << run.err;
+  nlohmann::json answer = nlohmann::json::parse(run.out);
+  std::string install = ExamplesDir() + "/install";
+  EXPECT_EQ(install, answer.at("installation"));
+  EXPECT_EQ(install + "/dat/pellam.dat", answer.at("pellam_dat"));
+  EXPECT_EQ(install + "/dat/param.dat", answer.at("param_dat"));
+  EXPECT_EQ(install + "/dat/protocols/", answer.at("protocols_directory"));
+  // The bundled profile sits in the installation when KTVU_PROFILE_DIR is not set.
+  EXPECT_EQ(install + "/profile/pellam.ini", answer.at("profile_file"));
+  EXPECT_EQ("/var/lib/pellam/data", answer.at("data_directory"));
+  EXPECT_TRUE(answer.contains("temporary_directory"));
+}
+
+TEST(KtvuSession, TextNamesEveryPath) {
+  Sandbox box;
+  std::string install = box.Install();
+  box.Write("profile/pellam.ini", "[Misc]\nDataDir=/srv/ktvu data\n");
+  // A trailing separator must not change what the library is pointed at.
+  ToolRun run = RunTool(box, {"session", "--install", install + "/"});
+  ASSERT_EQ(0, run.exit_code) << run.err;
+  const std::vector<std::string> lines = {
+      "installation         " + install + "\n",
+      "pellam.dat           " + install + "/dat/pellam.dat\n",
+      "data directory       /srv/ktvu data\n",
+  };
+  for (const std::string& line : lines) {
+    EXPECT_NE(std::string::npos, run.out.find(line)) << line << "in\n" << run.out;
+  }
+}
+
+TEST(KtvuSession, InstallationFromEnvironmentWithoutProfile) {
+  Sandbox box;
+  std::string install = box.Install();  // an empty profile directory
+  setenv("KTVU_INSTALL_DIR", install.c_str(), 1);
+  ToolRun run = RunTool(box, {"session", "--json"});
+  ASSERT_EQ(0, run.exit_code) << run.err;
+  nlohmann::json answer = nlohmann::json::parse(run.out);
+  EXPECT_EQ(install, answer.at("installation"));
+  EXPECT_EQ("None", answer.at("data_directory"));
+}
+
+// A broken installation is the library's failure: its message and exit code 1.
+TEST(KtvuSession, BrokenInstallationsReportTheLibraryMessage) {
+  struct Case {
+    const char* remove;  // relative to the installation; null: no installation at all
+    const char* message;
+  };
+  for (const Case& c : {Case{nullptr,
+                             "Error (-81026): KT_PELLAM: Cannot find the file "
+                             "'pellam.dat'."},
+                        Case{"dat/param.dat",
+                             "Error (-81031): KT_PELLAM: Cannot find the "
+                             "file 'param.dat'."}}) {
+    SCOPED_TRACE(c.message);
+    Sandbox box;
+    std::string install = box.Path("missing");
+    if (c.remove != nullptr) {
+      install = box.Install();
+      std::remove((install + "/" + c.remove).c_str());
+    }
+    ToolRun run = RunTool(box, {"session", "--install", install, "--json"});
+    EXPECT_EQ(1, run.exit_code);
+    EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
+    EXPECT_EQ("", run.out);
+  }
+}
+
+TEST(KtvuUsage, WrongCommandLinesExitWithTwo) {
+  const std::vector<std::vector<std::string>> cases = {{},
+                                                       {"no-such-command"},
+                                                       {"session", "--bogus"},
+                                                       {"session", "extra"},
+                                                       {"session", "--install"}};
+  for (const auto& args : cases) {
+    SCOPED_TRACE(nlohmann::json(args).dump());
+    Sandbox box;
+    ToolRun run = RunTool(box, args);
+    EXPECT_EQ(2, run.exit_code);
+    EXPECT_NE("", run.err);
+  }
+}
+
+TEST(KtvuUsage, HelpExitsWithZero) {
+  Sandbox box;
+  ToolRun run = RunTool(box, {"--help"});
+  EXPECT_EQ(0, run.exit_code);
+  EXPECT_NE(std::string::npos, run.out.find("session"));
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace ktvu
