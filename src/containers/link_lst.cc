@@ -1,0 +1,234 @@
+#include "src/containers/link_lst.h"
+
+#include <new>
+#include <unordered_map>
+
+#include "src/outside/memsvc.h"
+
+namespace {
+
+ListAlloc g_alloc = maw_malloc;
+
+// A membership index: the list's nodes by the hash of their items. It stays valid only
+// while the list keeps the sentinel and compare it had when the index was built; a
+// record set up afresh (or given another compare) silently loses it.
+struct ListIndex {
+  ListItemHash hash = nullptr;
+  ListCompare compare = nullptr;
+  const LinkedListNode* sentinel = nullptr;
+  std::unordered_multimap<size_t, LinkedListNode*> nodes;
+};
+
+// Indexes by list record. Never destroyed, so that lists released during static
+// destruction still find a live map.
+std::unordered_map<const LinkedList*, ListIndex>& Indexes() {
+  static auto* indexes = new std::unordered_map<const LinkedList*, ListIndex>();
+  return *indexes;
+}
+
+ListIndex* IndexOf(const LinkedList* list) {
+  auto& indexes = Indexes();
+  if (indexes.empty()) return nullptr;
+  auto it = indexes.find(list);
+  if (it == indexes.end()) return nullptr;
+  if (it->second.sentinel != list->head || it->second.compare != list->compare ||
+      list->compare == nullptr) {
+    indexes.erase(it);
+    return nullptr;
+  }
+  return &it->second;
+}
+
+void DropIndex(const LinkedList* list) {
+  auto& indexes = Indexes();
+  if (!indexes.empty()) indexes.erase(list);
+}
+
+// Records a newly linked node; a failure drops the whole index (the list then walks).
+void IndexAdd(const LinkedList* list, LinkedListNode* node) {
+  ListIndex* index = IndexOf(list);
+  if (index == nullptr) return;
+  try {
+    index->nodes.emplace(index->hash(node->item), node);
+  } catch (const std::bad_alloc&) {
+    DropIndex(list);
+  }
+}
+
+int AllEqual(const void*, const void*) { return 0; }
+
+bool IsSetUp(const LinkedList* list) {
+  return list != nullptr && list->head != nullptr &&
+         list->head->prev == reinterpret_cast<const LinkedListNode*>(list);
+}
+
+// Where the walk of list_find ends when nothing equals key: the last node, or the one
+// before it when the last item compares greater.
+void PlaceAfterMiss(LinkedList* list, ListCompare compare, const void* key) {
+  list->cursor = list->tail;
+  if (compare(list->tail->item, key) > 0 && list->cursor->prev != nullptr) {
+    list->cursor = list->cursor->prev;
+  }
+}
+
+// Links a new node for item after cursor. Null when no node can be had.
+LinkedListNode* LinkAfterCursor(LinkedList* list, void* item) {
+  auto* node = static_cast<LinkedListNode*>(g_alloc(sizeof(LinkedListNode)));
+  if (node == nullptr) return nullptr;
+  LinkedListNode* after = list->cursor != nullptr ? list->cursor : list->tail;
+  node->item = item;
+  node->prev = after;
+  node->next = after->next;
+  if (after->next != nullptr) after->next->prev = node;
+  after->next = node;
+  list->count++;
+  list->cursor = node;
+  if (node->next == nullptr) list->tail = node;
+  IndexAdd(list, node);
+  return node;
+}
+
+}  // namespace
+
+int list_init(LinkedList* list, ListCompare compare, ListItemFree item_free) {
+  if (list->head != nullptr) list_clear(list);
+  DropIndex(list);
+  list->count = 0;
+  list->compare = compare;
+  list->item_free = item_free;
+  auto* sentinel = static_cast<LinkedListNode*>(g_alloc(sizeof(LinkedListNode)));
+  if (sentinel == nullptr) {
+    list->head = nullptr;
+    list->cursor = nullptr;
+    return 0;
+  }
+  sentinel->item = nullptr;
+  sentinel->next = nullptr;
+  sentinel->prev = reinterpret_cast<LinkedListNode*>(list);
+  list->head = list->tail = list->cursor = sentinel;
+  return 1;
+}
+
+void* list_find(LinkedList* list, const void* key) {
+  if (list == nullptr || list->head == nullptr) return nullptr;
+  ListCompare compare = list->compare != nullptr ? list->compare : AllEqual;
+  list->cursor = list->head;
+  LinkedListNode* node = list->head->next;
+  if (node == nullptr) return nullptr;
+
+  if (ListIndex* index = IndexOf(list)) {
+    auto range = index->nodes.equal_range(index->hash(key));
+    for (auto it = range.first; it != range.second; ++it) {
+      if (compare(it->second->item, key) == 0) {
+        list->cursor = it->second;
+        return it->second->item;
+      }
+    }
+    PlaceAfterMiss(list, compare, key);
+    return nullptr;
+  }
+
+  int r = 0;
+  for (;; node = node->next) {
+    list->cursor = node;
+    r = compare(node->item, key);
+    if (r == 0 || node->next == nullptr) break;
+  }
+  if (r > 0 && list->cursor->prev != nullptr) list->cursor = list->cursor->prev;
+  return r == 0 ? list->cursor->item : nullptr;
+}
+
+void* list_insert(LinkedList* list, void* item) {
+  if (list == nullptr || list->head == nullptr) return nullptr;
+  if (list->compare != nullptr) {
+    if (void* found = list_find(list, item)) return found;
+  }
+  return LinkAfterCursor(list, item) != nullptr ? item : nullptr;
+}
+
+int list_add_unique(LinkedList* list, void* item) {
+  if (!IsSetUp(list)) return 0;
+  if (list_find(list, item) != nullptr) return 0;
+  // The search has placed cursor; searching again inside list_insert would only
+  // repeat it, so the node is linked directly.
+  return LinkAfterCursor(list, item) != nullptr ? 1 : 0;
+}
+
+void* list_first(LinkedList* list) {
+  if (list == nullptr || list->count <= 0 || list->head == nullptr || list->head->next == nullptr) {
+    return nullptr;
+  }
+  list->cursor = list->head->next;
+  return list->cursor->item;
+}
+
+void* list_next(LinkedList* list) {
+  if (list == nullptr || list->cursor == nullptr || list->cursor->next == nullptr) {
+    return nullptr;
+  }
+  list->cursor = list->cursor->next;
+  return list->cursor->item;
+}
+
+void list_clear(LinkedList* list) {
+  if (list == nullptr) return;
+  DropIndex(list);
+  if (list->head == nullptr) return;
+  LinkedListNode* node = list->head->next;
+  while (list->count != 0 && node != nullptr) {
+    if (list->item_free != nullptr && node->item != nullptr) list->item_free(node->item);
+    LinkedListNode* prev = node->prev;
+    LinkedListNode* next = node->next;
+    prev->next = next;
+    if (next != nullptr) {
+      next->prev = prev;
+      list->cursor = next;
+    } else {
+      list->cursor = prev;
+      list->tail = prev;
+    }
+    maw_free(node);
+    list->count--;
+    node = next;
+  }
+  maw_free(list->head);
+  list->head = list->cursor = list->tail = nullptr;
+  list->count = 0;
+}
+
+ListAlloc list_set_alloc(ListAlloc alloc) {
+  ListAlloc previous = g_alloc;
+  g_alloc = alloc != nullptr ? alloc : maw_malloc;
+  return previous;
+}
+
+int list_index_by(LinkedList* list, ListItemHash hash) {
+  if (!IsSetUp(list) || list->compare == nullptr || hash == nullptr) return 0;
+  if (ListIndex* index = IndexOf(list)) {
+    if (index->hash == hash) return 1;
+  }
+  try {
+    ListIndex index;
+    index.hash = hash;
+    index.compare = list->compare;
+    index.sentinel = list->head;
+    index.nodes.reserve(static_cast<size_t>(list->count > 0 ? list->count : 0));
+    // Only the first of two equal items is indexed: list_find answers with the first.
+    for (LinkedListNode* node = list->head->next; node != nullptr; node = node->next) {
+      size_t h = hash(node->item);
+      auto range = index.nodes.equal_range(h);
+      bool listed = false;
+      for (auto it = range.first; it != range.second && !listed; ++it) {
+        listed = list->compare(it->second->item, node->item) == 0;
+      }
+      if (!listed) index.nodes.emplace(h, node);
+    }
+    Indexes()[list] = std::move(index);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    DropIndex(list);
+    return 0;
+  }
+}
+
+bool list_is_indexed(const LinkedList* list) { return IndexOf(list) != nullptr; }

@@ -1,0 +1,29 @@
+// Reading a script's INI files (descriptor, settings, run logic, parameter file).
+//
+// Every read goes through the session's configuration store: a file becomes a source
+// at its first read, named by its path text exactly as given, and answers from that
+// content until it is dropped (ktvu_clear_cashed_file, ktvu_clear_cashed_user, the
+// settings writers, ktvu_end). The exports themselves are declared in
+// include/kt_pellam.h; this header adds what other parts of the library use.
+#ifndef KTVU_FRAME_USR_ACCESS_H_
+#define KTVU_FRAME_USR_ACCESS_H_
+
+#include <cstddef>
+
+#include "src/outside/ossvc32.h"
+
+// Size of a buffer that always holds a usp_path_from_file answer: a directory of up
+// to OS_PATH_BUFFER - 1 characters, a separator and a value of up to 259 characters.
+constexpr size_t kUspPathSize = OS_PATH_BUFFER + 260;
+
+// The run-logic file that a settings file names: [General] "DefaultRunLogic" of path
+// (read through the store, 260-byte value buffer) joined to path's directory with the
+// native separator, into out (out_size bytes). Returns the read's result, as
+// ktvu_get_usr_param gives it: greater than 0 when the key is present (1 when its value
+// is empty: out then holds the directory and a separator), 0 when it is absent and a
+// negative code when the file cannot be read; out is empty unless the result is
+// greater than 0. KTVU_E_TOO_SMALL (no message, out empty) when the joined path does
+// not fit out_size; kUspPathSize always suffices.
+int usp_path_from_file(const char* path, char* out, size_t out_size);
+
+#endif  // KTVU_FRAME_USR_ACCESS_H_
