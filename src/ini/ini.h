@@ -47,9 +47,9 @@ class Document {
   void ForEachSection(const std::function<void(std::string_view name)>& fn) const;
   // Key lines of the first occurrence of section, in file order (duplicates too), with
   // their values (quotes removed).
-  void ForEachKey(std::string_view section,
-                  const std::function<void(std::string_view key, std::string_view value)>& fn)
-      const;
+  void ForEachKey(
+      std::string_view section,
+      const std::function<void(std::string_view key, std::string_view value)>& fn) const;
 
   // Edits the held text as the profile-write function does (value null removes the
   // key, key null removes the section) and re-indexes. False, with nothing changed,
@@ -61,6 +61,7 @@ class Document {
 
  private:
   struct Impl;
+  const Impl& impl() const;
   std::unique_ptr<Impl> impl_;
 };
 

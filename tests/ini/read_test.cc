@@ -1,0 +1,165 @@
+// The reading rules of the INI reader, as a table of texts and questions.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "src/ini/ini.h"
+
+namespace ktvu {
+namespace ini {
+namespace {
+
+using std::string_literals::operator""s;
+
+struct ReadCase {
+  const char* what;
+  std::string text;
+  std::string section;
+  std::string key;
+  bool found;
+  std::string value;
+};
+
+TEST(IniRead, RulesTable) {
+  const ReadCase cases[] = {
+      {"plain", "[S]\nk=v\n", "S", "k", true, "v"},
+      {"names ignore ASCII case", "[Sec]\nKey=Val\n", "sEC", "kEY", true, "Val"},
+      {"non-ASCII bytes match exactly", "[\xC9]\nk=v\n", "\xE9", "k", false, ""},
+      {"header cut at first ]", "[a]b]\nk=v\n", "a", "k", true, "v"},
+      {"header without ]", "[S   \nk=v\n", "S", "k", true, "v"},
+      {"header trimmed", "[ \tS\v ]\nk=v\n", "S", "k", true, "v"},
+      {"empty section name", "[]\nk=v\n", "", "k", true, "v"},
+      {"text after ] is no key", "[S]k=v\nj=w\n", "S", "k", false, ""},
+      {"lines before the first header", "k=v\n[S]\nj=w\n", "", "k", false, ""},
+      {"lines before the first header, S", "k=v\n[S]\nj=w\n", "S", "k", false, ""},
+      {"first = splits", "[S]\nk = a=b\n", "S", "k", true, "a=b"},
+      {"empty key name", "[S]\n=v\n", "S", "", true, "v"},
+      {"empty value", "[S]\nk=\n", "S", "k", true, ""},
+      {"line without = is no key", "[S]\nfoo\n", "S", "foo", false, ""},
+      {"blanks trimmed", "[S]\n \t\vk \t= \tv v\t\v \n", "S", "k", true, "v v"},
+      {"form feed is no blank", "[S]\n\fk=v\n", "S", "k", false, ""},
+      {"arguments lose spaces", "[S]\nk=v\n", "  S ", " k  ", true, "v"},
+      {"arguments keep tabs", "[S]\nk=v\n", "S", "\tk", false, ""},
+      {"double quotes", "[S]\nk=\"a b\"\n", "S", "k", true, "a b"},
+      {"single quotes", "[S]\nk='a'\n", "S", "k", true, "a"},
+      {"one pair only", "[S]\nk=\"\"x\"\"\n", "S", "k", true, "\"x\""},
+      {"mixed quotes stay", "[S]\nk='x\"\n", "S", "k", true, "'x\""},
+      {"lone quote stays", "[S]\nk=\"\n", "S", "k", true, "\""},
+      {"empty quotes", "[S]\nk=\"\"\n", "S", "k", true, ""},
+      {"quotes inside blanks", "[S]\nk=  \" a \"  \n", "S", "k", true, " a "},
+      {"names keep quotes", "[S]\n\"k\"=v\n", "S", "\"k\"", true, "v"},
+      {"comment line", "[S]\n;k=v\n", "S", ";k", false, ""},
+      {"indented comment line", "[S]\n \t;k=v\n", "S", ";k", false, ""},
+      {"; inside a value", "[S]\nk=a ;b\n", "S", "k", true, "a ;b"},
+      {"# is ordinary", "[S]\n#k=v\n", "S", "#k", true, "v"},
+      {"commented header", ";[S]\nk=v\n", "S", "k", false, ""},
+      {"first key wins", "[S]\nk=1\nK=2\n", "S", "k", true, "1"},
+      {"first section wins", "[S]\nk=1\n[T]\n[s]\nk=2\nj=3\n", "S", "k", true, "1"},
+      {"later occurrence not searched", "[S]\nk=1\n[T]\n[s]\nj=3\n", "S", "j", false, ""},
+      {"CR-only breaks", "[S]\rk=v\rj=w", "S", "j", true, "w"},
+      {"CRLF breaks", "[S]\r\nk=v\r\nj=w\r\n", "S", "k", true, "v"},
+      {"mixed breaks", "[S]\r\nk=v\rj=w\nl=x", "S", "l", true, "x"},
+      {"no final break", "[S]\nk=v", "S", "k", true, "v"},
+      {"byte-order mark skipped", "\xEF\xBB\xBF[S]\nk=v\n", "S", "k", true, "v"},
+      {"NUL inside a value", "[S]\nk=a\0b\nj=c\n"s, "S", "k", true, "a\0b"s},
+      {"NUL inside a name", "[S]\nk\0x=v\n"s, "S", "k\0x"s, true, "v"},
+      {"8-bit value", "[S]\nk=\xFF\xFE\x80\n", "S", "k", true, "\xFF\xFE\x80"},
+      {"missing section", "[S]\nk=v\n", "T", "k", false, ""},
+      {"empty text", "", "S", "k", false, ""},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Document doc;
+    doc.Parse(c.text);
+    std::string_view value;
+    ASSERT_EQ(c.found, doc.Get(c.section, c.key, &value));
+    if (c.found) {
+      EXPECT_EQ(c.value, value);
+    }
+  }
+}
+
+std::vector<std::string> Sections(const Document& doc) {
+  std::vector<std::string> names;
+  doc.ForEachSection([&](std::string_view name) { names.emplace_back(name); });
+  return names;
+}
+
+std::vector<std::pair<std::string, std::string>> Keys(const Document& doc, const char* s) {
+  std::vector<std::pair<std::string, std::string>> keys;
+  doc.ForEachKey(s, [&](std::string_view k, std::string_view v) { keys.emplace_back(k, v); });
+  return keys;
+}
+
+TEST(IniRead, ListsShowEveryOccurrenceInFileOrder) {
+  Document doc;
+  doc.Parse("x=0\n[b]\n k = \"1\" \n;c=2\nK=3\nfoo\n=4\n[a]\n[B]\nz=5\n[]\n");
+  EXPECT_EQ((std::vector<std::string>{"b", "a", "B", ""}), Sections(doc));
+  using KV = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ((KV{{"k", "1"}, {"K", "3"}, {"", "4"}}), Keys(doc, " B "));
+  EXPECT_TRUE(Keys(doc, "a").empty());
+  EXPECT_TRUE(Keys(doc, "missing").empty());
+  EXPECT_TRUE(doc.HasSection("A"));
+  EXPECT_FALSE(doc.HasSection("c"));
+}
+
+// Many keys and sections: every key is found through the hashed index, duplicates
+// resolve to their first line, and the index stays within the memory budget.
+TEST(IniRead, LargeDocumentIndex) {
+  std::string text;
+  for (int s = 0; s < 50; ++s) {
+    text += "[Section" + std::to_string(s) + "]\r\n";
+    for (int k = 0; k < 400; ++k) {
+      text += "Key" + std::to_string(k) + " = value" + std::to_string(s * 1000 + k) + "\r\n";
+    }
+    text += "key7=duplicate\r\n";
+  }
+  Document doc;
+  doc.Parse(text);
+  for (int s = 0; s < 50; ++s) {
+    for (int k = 0; k < 400; ++k) {
+      std::string_view value;
+      ASSERT_TRUE(doc.Get("SECTION" + std::to_string(s), "kEy" + std::to_string(k), &value));
+      ASSERT_EQ("value" + std::to_string(s * 1000 + k), value);
+    }
+    std::string_view value;
+    EXPECT_FALSE(doc.Get("section" + std::to_string(s), "Key400", &value));
+  }
+  EXPECT_LE(doc.MemoryUsage(), 2 * text.size());
+}
+
+TEST(IniRead, ValuesOfAnyLength) {
+  const std::string big(200000, 'x');
+  Document doc;
+  doc.Parse("[S]\nk=" + big + "\nj=1\n");
+  std::string_view value;
+  ASSERT_TRUE(doc.Get("S", "k", &value));
+  EXPECT_EQ(big, value);
+  ASSERT_TRUE(doc.Get("S", "j", &value));
+  EXPECT_EQ("1", value);
+}
+
+TEST(IniRead, SetReindexes) {
+  Document doc;
+  doc.Parse("[S]\nk=1\n");
+  ASSERT_TRUE(doc.Set("S", "j", "2"));
+  std::string_view value;
+  ASSERT_TRUE(doc.Get("S", "j", &value));
+  EXPECT_EQ("2", value);
+  EXPECT_FALSE(doc.Set("S", "j", "a\nb"));
+  EXPECT_EQ("[S]\nk=1\nj=2\n", doc.text());
+}
+
+TEST(IniRead, LoadMissingFileIsEmpty) {
+  Document doc;
+  doc.Parse("[S]\nk=v\n");
+  EXPECT_FALSE(doc.Load("/nonexistent/dir/file.ini"));
+  EXPECT_TRUE(doc.text().empty());
+  EXPECT_FALSE(doc.HasSection("S"));
+}
+
+}  // namespace
+}  // namespace ini
+}  // namespace ktvu
