@@ -1,0 +1,92 @@
+// Line counts of parameter data files, kept across calls in two session caches:
+//
+//   line_count_cache  count key "path:delimiter:start_row" -> last count. Valid while no
+//                     data file newer than line_count_cache_time has been seen; any newer
+//                     file empties all of it, since a changed file may hide behind a
+//                     different key of the same path.
+//   row_count_table   table key "delimiter:start_row:path" -> a ParamDataFile whose
+//                     line_count_copy is the last good count. It lives for one data
+//                     scope (ktvu_init to ktvu_close) and lets a file that cannot be read
+//                     now keep the count it had.
+#include <cstdlib>
+#include <string>
+
+#include "src/containers/hash.h"
+#include "src/frame/errors.h"
+#include "src/frame/session.h"
+#include "src/outside/gridio32.h"
+#include "src/outside/ossvc32.h"
+#include "src/testinfo/param_common.h"
+#include "src/testinfo/testinfo.h"
+
+namespace ktvu {
+namespace {
+
+LineCounter g_line_counter = nullptr;
+
+int CallLineCounter(const char* path, const char* delimiter, int* start_row) {
+  LineCounter counter = g_line_counter != nullptr ? g_line_counter : &GetNumberOfLinesEx;
+  return counter(path, delimiter, start_row);
+}
+
+void SetCounts(ParamDataFile* record, int count) {
+  record->line_count = count;
+  record->line_count_copy = count;
+}
+
+}  // namespace
+
+LineCounter SetLineCounter(LineCounter counter) {
+  LineCounter previous = g_line_counter != nullptr ? g_line_counter : &GetNumberOfLinesEx;
+  g_line_counter = counter;
+  return previous;
+}
+
+int CountDataFileLines(ParamDataFile* record, const std::string& table_key,
+                       const std::string& count_key) {
+  SessionState& session = Session();
+  int mod_time = os_get_file_last_mod_time32(record->path);
+  if (mod_time > session.line_count_cache_time) session.line_count_cache.clear();
+
+  int result = 0;
+  int count;
+  auto cached = session.line_count_cache.find(count_key);
+  if (cached != session.line_count_cache.end()) {
+    count = cached->second;
+  } else {
+    int start_row = record->start_row;  // the counter may change its copy
+    count = CallLineCounter(record->path, record->delimiter, &start_row);
+    if (count < 0) {
+      // Not a failure of the reader: the entry is still listed, with what is known.
+      result = SetLastError(KTVU_E_DATA_FILE, KTVU_MSG_DATA_FILE, record->path);
+    } else {
+      session.line_count_cache[count_key] = count;
+      if (mod_time > session.line_count_cache_time) session.line_count_cache_time = mod_time;
+    }
+  }
+
+  // A session opened by ktvu_start alone has no table: nothing is remembered then.
+  HashTable* table = session.row_count_table;
+  auto* known =
+      table != nullptr ? static_cast<ParamDataFile*>(hash_find(table, table_key.c_str())) : nullptr;
+  if (known != nullptr) {
+    if (count >= 0) known->line_count_copy = count;
+    SetCounts(record, known->line_count_copy);
+  } else if (count > 0) {
+    SetCounts(record, count);
+    if (table != nullptr) {
+      // Only line_count_copy of the remembered record is used; the table frees it.
+      auto* item = static_cast<ParamDataFile*>(std::calloc(1, sizeof(ParamDataFile)));
+      if (item != nullptr) {
+        item->line_count_copy = count;
+        if (hash_insert(table, table_key.c_str(), item) != 0) std::free(item);
+      }
+    }
+  } else {
+    // An empty file seen for the first time, or one never counted: unknown.
+    SetCounts(record, -1);
+  }
+  return result;
+}
+
+}  // namespace ktvu

@@ -1,0 +1,91 @@
+// Test information: the internals behind ktvu_get_test_info and the named lists of a
+// script, shared by the file-set queries and the tests.
+#ifndef KTVU_TESTINFO_TESTINFO_H_
+#define KTVU_TESTINFO_TESTINFO_H_
+
+#include <cstddef>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "include/kt_pellam.h"
+#include "src/outside/paramsvc.h"
+
+namespace ktvu {
+
+// ---------------------------------------------------------------------------------
+// Reads of script files (through the session's INI cache), never cut.
+
+// One value of an INI file read whole, however long: the result of the read as
+// ktvu_get_usr_param gives it (length + 1 for a value, the default's length when the
+// key is absent, a negative code when the file cannot be read); *out holds the value
+// or the default (empty after a failed read).
+int ReadScriptValue(const char* path, const char* section, const char* key,
+                    const char* default_value, std::string* out);
+
+// The key list of a section read whole: NUL-terminated names ended by an empty
+// string. 0, or the negative code of the read.
+int ReadScriptKeyList(const char* path, const char* section, std::vector<char>* list);
+
+// The key=value entry list of a section read whole, in the same list form. 0, or the
+// negative code of the read.
+int ReadScriptSection(const char* path, const char* section, std::vector<char>* list);
+
+// ---------------------------------------------------------------------------------
+// Key lists and action texts.
+
+// Size of the first key-list buffer and of the action sections' first read.
+constexpr int kKeyListFirstSize = 10240;
+
+// Reads the key list of section into a malloc buffer stored in *keys, doubling it until
+// the list fits. Returns the buffer's size, or a negative code; after a failed read or
+// a failed growth *keys still holds a buffer for the caller to free (null only when
+// the first allocation failed).
+int ktvu_read_section_keys(const char* usr_path, char** keys, const char* section);
+
+// Names matched exactly, with case: the keys of a script's "ExtraFiles".
+using NameSet = std::unordered_set<std::string>;
+
+// Empties names and adds every string of a key list (null: none). Returns the count.
+int ktvu_fill_name_map(const char* key_list, NameSet* names);
+
+// The entries of an entry list whose name (the text before the first '=', empty for an
+// entry without '=') is not in excluded, joined with commas.
+std::string JoinActionEntries(const char* entries, const NameSet& excluded);
+
+// The entries of section without the extra files, comma-separated, into buf (len
+// bytes). 0; -81027 with buf empty when the text and its terminator do not fit;
+// -81012 for bad arguments; the code of a failed read.
+int ktvu_get_action_section_data(const char* usr_path, const char* section, char* buf, int len);
+
+// ---------------------------------------------------------------------------------
+// Parameter readers. Each turns one parameter of the session's engine into a
+// ParamEntry appended to info: 0 (appended, or skipped when the parameter has no data
+// file), -81016 (appended, but its data file could not be counted) or another negative
+// code (nothing appended, nothing leaked). param_file is the script's local parameter
+// file (the .usr itself for old scripts), from which the section readers read.
+
+int ifGetParamInfo(const char* usr_path, ParamHandle param, TestInfo* info, int iterations,
+                   const char* param_file);
+int ifReadQVSParamInfo(const char* usr_path, ParamHandle param, TestInfo* info, int iterations,
+                       const char* param_file);
+int ifGetSpreadSheetParamInfo(const char* usr_path, ParamHandle param, TestInfo* info,
+                              int iterations, const char* param_file);
+int ifGetSAPParamInfo(const char* usr_path, ParamHandle param, TestInfo* info, int iterations,
+                      const char* param_file);
+
+// The line counter the table reader calls (GetNumberOfLinesEx unless replaced).
+using LineCounter = int (*)(const char* path, const char* delimiter, int* start_row);
+// Replaces the line counter (null restores GetNumberOfLinesEx); returns the previous one.
+// Tests and benchmarks count or fail calls with it.
+LineCounter SetLineCounter(LineCounter counter);
+
+// ---------------------------------------------------------------------------------
+// Blocks handed to callers (malloc/realloc/free), through the platform seam's
+// allocation hook so that tests can make them fail.
+void* CallerMalloc(size_t size);
+void* CallerRealloc(void* block, size_t size);
+
+}  // namespace ktvu
+
+#endif  // KTVU_TESTINFO_TESTINFO_H_
