@@ -9,10 +9,13 @@
 
 namespace ktvu {
 
+// Every message begins with KTVU_MSG_CODE, which SetLastError writes itself with the
+// code; the templates below are the rest, so that the compiler checks their arguments.
+#define KTVU_MSG_CODE "Error (%d): "
 // The common beginnings of the templates.
-#define KTVU_MSG_PLAIN "Error (%d): KT_PELLAM: "
-#define KTVU_MSG_INTERNAL "Error (%d): KT_PELLAM internal error (Failed at: '%s')"
-#define KTVU_MSG_INTERNAL_INFO "Error (%d): KT_PELLAM internal error (Failed at: '%s' ; Info: %s)"
+#define KTVU_MSG_PLAIN "KT_PELLAM: "
+#define KTVU_MSG_INTERNAL "KT_PELLAM internal error (Failed at: '%s')"
+#define KTVU_MSG_INTERNAL_INFO "KT_PELLAM internal error (Failed at: '%s' ; Info: %s)"
 
 // The fixed texts, used as they stand.
 #define KTVU_MSG_OUT_OF_MEMORY KTVU_MSG_PLAIN "Out of memory."
@@ -39,12 +42,15 @@ namespace ktvu {
 #define KTVU_MSG_KTP_ENTRY \
   KTVU_MSG_PLAIN "Cannot retrieve the entry '%s' from section '%s' for user type '%s'."
 
-// Formats fmt (whose first conversion is %d, for code) into last_error, cut safely to
-// 519 characters, and returns code.
+// Writes "Error (<code>): " followed by fmt formatted with the arguments into
+// last_error, cut to 519 characters (a cut message ends in "..."), and returns code.
+// The arguments may point into the session's own fields, last_error included.
 int SetLastError(int code, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
 // The internal-error template with the operation's name; returns code.
 int InternalError(int code, const char* operation);
+// The internal-error template with the operation's name and a detail text.
+int InternalError(int code, const char* operation, const char* info);
 
 // Runs the body of an export so that no exception crosses the C boundary: a failed
 // allocation becomes -81011 with its message, anything else the internal error of op.

@@ -1,0 +1,242 @@
+#include "src/frame/lifecycle.h"
+
+#include <cstdlib>
+#include <initializer_list>
+#include <new>
+#include <string>
+
+#include "src/containers/hash.h"
+#include "src/frame/errors.h"
+#include "src/frame/session.h"
+#include "src/outside/cfgstore.h"
+#include "src/outside/memsvc.h"
+#include "src/outside/ossvc32.h"
+#include "src/outside/paramsvc.h"
+#include "src/outside/protoini.h"
+#include "src/platform/env.h"
+#include "src/platform/profile.h"
+
+namespace ktvu {
+
+namespace {
+
+constexpr char kTooLong[] = "path longer than 519 characters";
+
+// Drops everything after the last separator, and the separator; false (text unchanged)
+// when there is none.
+bool CutAtLastSeparator(std::string* path) {
+  for (size_t i = path->size(); i-- > 0;) {
+    if (IsSeparator((*path)[i])) {
+      path->resize(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+// dir, then each name preceded by the native separator.
+std::string JoinPath(std::string dir, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    dir += kSeparator;
+    dir += name;
+  }
+  return dir;
+}
+
+// The values of the row-count table are blocks of the C runtime's malloc.
+void FreeRowCount(void* value) { std::free(value); }
+
+// Releases the parameter engine, the INI cache with every source, and the protocol
+// reader, in that order; each field is cleared.
+void ReleaseParts(SessionState& s) {
+  if (s.param_engine != nullptr) {
+    s.param_engine->~CParamEngine();
+    maw_free(s.param_engine);
+    s.param_engine = nullptr;
+  }
+  if (s.store != nullptr) {
+    delete_config(s.store);
+    s.store = nullptr;
+  }
+  if (s.protocol_reader != nullptr) {
+    delete s.protocol_reader;
+    s.protocol_reader = nullptr;
+  }
+}
+
+// Undoes the steps of a failed Start after the temporary directory was made, so that
+// repeated failures leave nothing behind. Returns code.
+int AbandonStart(SessionState& s, int code) {
+  ReleaseParts(s);
+  os_remove_minus_r(s.temp_dir, 1, 0);
+  s.temp_dir[0] = '\0';
+  return code;
+}
+
+// The installation's [Misc] DataDir: the profile file is the one that
+// <installation>/dat/cfg/pellam.cfg names in [Product] ini_file ("pellam.ini" by
+// default, looked up in the profile directory), and the value "None" when absent.
+int ReadDefaultDataDir(SessionState& s) {
+  std::string base = Env::Default()->ExecutablePath();
+  char ini_file[256] = "pellam.ini";
+  // The executable lives in <installation>/bin.
+  if (CutAtLastSeparator(&base) && CutAtLastSeparator(&base)) {
+    std::string cfg = JoinPath(base, {"dat", "cfg", "pellam.cfg"});
+    GetProfileString("Product", "ini_file", "pellam.ini", ini_file, sizeof(ini_file), cfg.c_str());
+  }
+  // Read wider than the field, so that a value too long for it is seen and refused
+  // rather than stored cut.
+  char value[2 * kFieldSize];
+  GetProfileString("Misc", "DataDir", "None", value, sizeof(value), ini_file);
+  if (!SetField(s.data_dir, value)) {
+    return InternalError(KTVU_E_INTERNAL, "ktvu_init", kTooLong);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int FindDatFiles() {
+  SessionState& s = Session();
+  char module_dir[OS_PATH_BUFFER] = {};
+  os_get_module_dir_name(module_dir);
+  std::string dir = module_dir;
+  while (dir.size() > 1 && IsSeparator(dir.back())) dir.pop_back();
+  // A program in <installation>/bin: its parent is the installation.
+  if (!CutAtLastSeparator(&dir)) return InternalError(KTVU_E_NO_PROGRAM_DIR, "find_dat_files");
+
+  std::string pellam_dat = JoinPath(dir, {"dat", "pellam.dat"});
+  std::string param_dat = JoinPath(dir, {"dat", "param.dat"});
+  std::string protocols = JoinPath(dir, {"dat", "protocols", ""});
+  if (pellam_dat.size() >= kFieldSize || param_dat.size() >= kFieldSize ||
+      protocols.size() >= kFieldSize) {
+    return InternalError(KTVU_E_NO_PROGRAM_DIR, "find_dat_files", kTooLong);
+  }
+
+  SetField(s.pellam_dat_path, pellam_dat.c_str());
+  if (!os_is_file_exist(s.pellam_dat_path)) {
+    return SetLastError(KTVU_E_NO_PELLAM_DAT, KTVU_MSG_NO_PELLAM_DAT);
+  }
+  SetField(s.param_dat_path, param_dat.c_str());
+  SetField(s.protocols_dir, protocols.c_str());
+  if (!os_is_file_exist(s.param_dat_path)) {
+    return SetLastError(KTVU_E_NO_PARAM_DAT, KTVU_MSG_NO_PARAM_DAT);
+  }
+  return 0;
+}
+
+int Start() {
+  SessionState& s = Session();
+  if (s.started) return 0;
+
+  if (os_get_unic_tmp_file("unq", s.temp_dir) == nullptr ||
+      os_make_path(s.temp_dir) != OS_SUCCESS) {
+    s.temp_dir[0] = '\0';
+    return SetLastError(KTVU_E_TEMP_DIR, KTVU_MSG_TEMP_FILE);
+  }
+
+  int rc = FindDatFiles();
+  if (rc != 0) return AbandonStart(s, rc);
+
+  s.store = new_config_ex(1);
+  if (s.store == nullptr) {
+    return AbandonStart(s, SetLastError(KTVU_E_NO_MEMORY, KTVU_MSG_OUT_OF_MEMORY));
+  }
+  if (config_add_ini_file_source(s.store, s.pellam_dat_path) != 0) {
+    return AbandonStart(s, SetLastError(KTVU_E_NO_PELLAM_DAT, KTVU_MSG_NO_PELLAM_DAT));
+  }
+
+  // The engine lives in memsvc memory: constructed in place, destroyed in ReleaseParts.
+  void* block = maw_malloc(sizeof(CParamEngine));
+  if (block == nullptr) {
+    return AbandonStart(s, InternalError(KTVU_E_PARAM_ENGINE, "ktvu_start"));
+  }
+  try {
+    s.param_engine = new (block) CParamEngine(s.param_dat_path, 1);
+  } catch (...) {
+    maw_free(block);
+    return AbandonStart(s, InternalError(KTVU_E_PARAM_ENGINE, "ktvu_start"));
+  }
+
+  try {
+    s.protocol_reader = new (std::nothrow) KtpReader("");
+  } catch (...) {
+    s.protocol_reader = nullptr;
+  }
+  if (s.protocol_reader == nullptr) {
+    return AbandonStart(s, InternalError(KTVU_E_NO_READER, "ktvu_start"));
+  }
+
+  s.started = 1;
+  s.init_count = 0;
+  s.skip_validate = 0;
+  return 0;
+}
+
+int End() {
+  SessionState& s = Session();
+  ReleaseParts(s);
+  // Nothing to remove when no session made a directory (or the last End removed it).
+  if (s.temp_dir[0] != '\0') {
+    if (os_remove_minus_r(s.temp_dir, 1, 0) != OS_SUCCESS) {
+      return SetLastError(KTVU_E_REMOVE_DIR, KTVU_MSG_REMOVE_DIR, s.temp_dir);
+    }
+    s.temp_dir[0] = '\0';
+  }
+  s.started = 0;
+  s.init_count = 0;
+  return 0;
+}
+
+int Init(const char* dir) {
+  SessionState& s = Session();
+  if (!s.started) {
+    int rc = Start();
+    if (rc != 0) return rc;
+  }
+  if (s.init_count > 0) {
+    ++s.init_count;  // still a level: its Close is expected
+    return KTVU_E_ALREADY_INIT;
+  }
+
+  if (dir != nullptr && dir[0] != '\0') {
+    if (!SetField(s.data_dir, dir)) return InternalError(KTVU_E_INTERNAL, "ktvu_init", kTooLong);
+  } else {
+    int rc = ReadDefaultDataDir(s);
+    if (rc != 0) return rc;
+  }
+
+  // A table kept by an End from the initialised state goes before its replacement.
+  hash_destroy(s.row_count_table);
+  s.row_count_table = hash_create(4096, FreeRowCount);
+  if (s.row_count_table == nullptr) {
+    return SetLastError(KTVU_E_NO_MEMORY, KTVU_MSG_OUT_OF_MEMORY);
+  }
+
+  ++s.init_count;
+  s.line_count_cache.clear();
+  s.skip_validate = 0;
+  return 0;
+}
+
+int Close() {
+  SessionState& s = Session();
+  // A Close without its Init must not drive the count below zero: the next Init
+  // would then open a level that the count does not show.
+  if (s.init_count > 0) --s.init_count;
+  if (s.init_count > 0) return KTVU_E_LEVELS_REMAIN;
+  if (s.row_count_table == nullptr) return KTVU_E_NOT_STARTED;
+  hash_destroy(s.row_count_table);
+  s.row_count_table = nullptr;
+  return 0;
+}
+
+int SetGlobalDataDir(const char* dir) {
+  if (dir == nullptr) return InternalError(KTVU_E_INTERNAL, "ktvu_set_global_data_dir");
+  if (!SetField(Session().data_dir, dir)) {
+    return InternalError(KTVU_E_INTERNAL, "ktvu_set_global_data_dir", kTooLong);
+  }
+  return 0;
+}
+
+}  // namespace ktvu
