@@ -1,0 +1,3 @@
+function Action() {
+  return 0;
+}

@@ -1,0 +1,3 @@
+function vuser_end() {
+  return 0;
+}

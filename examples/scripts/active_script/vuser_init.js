@@ -1,0 +1,3 @@
+function vuser_init() {
+  return 0;
+}

@@ -1,0 +1,4 @@
+Action()
+{
+	return 0;
+}

@@ -1,0 +1,4 @@
+checkout()
+{
+	return 0;
+}

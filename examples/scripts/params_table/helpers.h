@@ -1,0 +1,2 @@
+/* Helpers shared by the actions. */
+#define SHOP_URL "http://shop.example/"
