@@ -1,0 +1,21 @@
+// The file side of the line counter: opens a data file and feeds it to a LineScanner.
+#ifndef KTVU_COMPONENTS_GRIDIO32_COUNT_LINES_H_
+#define KTVU_COMPONENTS_GRIDIO32_COUNT_LINES_H_
+
+#include <cstddef>
+#include <cstdint>
+
+namespace gridio32 {
+
+// How much of a regular file is mapped at a time: large enough that mapping costs
+// nothing next to scanning, small enough for the address space of a 32-bit process.
+constexpr size_t kDefaultWindowBytes = size_t{256} << 20;
+
+// The number of non-empty lines after the first line of the file at path (see
+// line_scan.h), or -1 when it cannot be opened or read. A regular file is mapped
+// window_bytes at a time (a multiple of the page size); anything else is read.
+int64_t CountDataLines(const char* path, size_t window_bytes = kDefaultWindowBytes);
+
+}  // namespace gridio32
+
+#endif  // KTVU_COMPONENTS_GRIDIO32_COUNT_LINES_H_

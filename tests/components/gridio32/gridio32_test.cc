@@ -1,0 +1,156 @@
+#include "src/outside/gridio32.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "components/gridio32/count_lines.h"
+#include "components/gridio32/line_scan.h"
+#include "tests/support/sandbox.h"
+
+namespace {
+
+using gridio32::Kernel;
+
+struct Case {
+  const char* name;
+  std::string text;
+  int lines;
+};
+
+// Lines end with LF or CRLF; a line is empty when nothing stands before its break;
+// the first line is the header whatever it holds.
+const Case kCases[] = {
+    {"empty file", "", 0},
+    {"header only, no break", "id,name", 0},
+    {"header only, LF", "id,name\n", 0},
+    {"header only, CRLF", "id,name\r\n", 0},
+    {"LF lines", "id\n1\n2\n3\n", 3},
+    {"CRLF lines", "id\r\n1\r\n2\r\n3\r\n", 3},
+    {"last line without break", "id\n1\n2", 2},
+    {"last CRLF line without break", "id\r\n1\r\n2", 2},
+    {"empty lines inside, LF", "id\n1\n\n\n2\n", 2},
+    {"empty lines inside, CRLF", "id\r\n1\r\n\r\n\r\n2\r\n", 2},
+    {"empty lines at the end", "id\n1\n\n\n", 1},
+    {"blank first line is the header", "\nid\n1\n", 2},
+    {"blank CRLF first line is the header", "\r\nid\r\n1\r\n", 2},
+    {"only line breaks", "\n\n\r\n\n", 0},
+    {"mixed endings", "id\r\n1\n2\r\n\n3", 3},
+    {"one-character lines", "h\na\nb\nc\n", 3},
+    {"lone CR is content", "id\n\r\r\n", 1},
+    {"CR-only endings are one line", "id\r1\r2\r", 0},
+    {"file ending in a lone CR", "id\n1\r", 1},
+    {"blank lines only spaces count", "id\n \n\t\n", 2},
+    {"single LF", "\n", 0},
+    {"single CR", "\r", 0},
+};
+
+TEST(GetNumberOfLinesExTest, CountsNonEmptyLinesAfterTheHeader) {
+  ktvu::test::Sandbox box;
+  int start_row = 1;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::string path = box.Write("data.dat", c.text);
+    EXPECT_EQ(c.lines, GetNumberOfLinesEx(path.c_str(), ",", &start_row));
+    // The scanner must agree however the file is cut into pieces.
+    for (size_t piece = 1; piece <= 3; ++piece) {
+      gridio32::LineScanner scanner;
+      for (size_t at = 0; at < c.text.size(); at += piece) {
+        scanner.Feed(reinterpret_cast<const unsigned char*>(c.text.data()) + at,
+                     std::min(piece, c.text.size() - at));
+      }
+      EXPECT_EQ(static_cast<uint64_t>(c.lines), scanner.DataLines()) << "pieces of " << piece;
+    }
+  }
+  EXPECT_EQ(1, start_row);  // neither read nor changed
+}
+
+TEST(GetNumberOfLinesExTest, UnopenableFilesGiveMinusOne) {
+  ktvu::test::Sandbox box;
+  EXPECT_EQ(-1, GetNumberOfLinesEx(box.Path("missing.dat").c_str(), ",", nullptr));
+  EXPECT_EQ(-1, GetNumberOfLinesEx(box.MakeDir("dir").c_str(), ",", nullptr));
+  EXPECT_EQ(-1, GetNumberOfLinesEx("", ",", nullptr));
+  EXPECT_EQ(-1, GetNumberOfLinesEx(nullptr, ",", nullptr));
+}
+
+TEST(GetNumberOfLinesExTest, AcceptsBackslashSeparators) {
+  ktvu::test::Sandbox box;
+  box.Write("sub/data.dat", "id\n1\n2\n");
+  std::string path = box.root() + "\\sub\\data.dat";
+  EXPECT_EQ(2, GetNumberOfLinesEx(path.c_str(), ",", nullptr));
+}
+
+// A pipe has no size to map: the counter reads it.
+TEST(GetNumberOfLinesExTest, ReadsFilesThatCannotBeMapped) {
+  ktvu::test::Sandbox box;
+  std::string fifo = box.Path("pipe.dat");
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  std::string text = "id\r\n";
+  for (int i = 0; i < 100000; ++i) text += i % 10 == 0 ? "\r\n" : "value\r\n";
+  std::thread writer([&] {
+    FILE* out = std::fopen(fifo.c_str(), "wb");
+    if (out == nullptr) return;
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+  });
+  EXPECT_EQ(90000, GetNumberOfLinesEx(fifo.c_str(), ",", nullptr));
+  writer.join();
+}
+
+// Mapping windows of one page put every window edge inside the data; CRLF pairs and
+// empty lines that straddle an edge must count as they do in one piece.
+TEST(CountDataLinesTest, WindowEdgesDoNotChangeTheCount) {
+  ktvu::test::Sandbox box;
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  for (size_t shift = 0; shift < 4; ++shift) {
+    SCOPED_TRACE(shift);
+    std::string text(page - shift, 'x');
+    text += "\r\n\r\n\n";  // the edge falls before, inside or after the breaks
+    text += std::string(page, 'y') + "\r\nz";
+    std::string path = box.Write("data.dat", text);
+    EXPECT_EQ(2, gridio32::CountDataLines(path.c_str(), page));
+    EXPECT_EQ(2, gridio32::CountDataLines(path.c_str()));
+  }
+}
+
+// Random texts over an alphabet rich in breaks: every kernel agrees with the scalar
+// reference at every start and length (vector bodies, word tails, byte tails).
+TEST(KernelTest, AllKernelsAgreeWithTheScalarReference) {
+  std::mt19937 random(12345);
+  const std::string alphabets[] = {"\n\r", "\n\rab", "abcdefghijklmnopqrstuvwxyz\n"};
+  std::vector<unsigned char> data;
+  for (int round = 0; round < 3000; ++round) {
+    const std::string& alphabet = alphabets[round % 3];
+    data.resize(2 + random() % (round % 50 == 0 ? 70000 : 700));
+    for (unsigned char& c : data)
+      c = static_cast<unsigned char>(alphabet[random() % alphabet.size()]);
+    const size_t begin = std::min<size_t>(2 + random() % 3, data.size());
+    const uint64_t expected = gridio32::CountContentBreaksScalar(data.data(), begin, data.size());
+    for (Kernel kernel : {Kernel::kWord, Kernel::kSse2, Kernel::kAvx2}) {
+      if (!gridio32::KernelAvailable(kernel)) continue;
+      ASSERT_EQ(expected, gridio32::CountContentBreaksWith(kernel, data.data(), begin, data.size()))
+          << "kernel " << static_cast<int>(kernel) << ", round " << round;
+    }
+  }
+}
+
+// A line break in every other byte fills the byte-wide vector counters fastest: they
+// must be summed before they wrap.
+TEST(KernelTest, DenseBreaksDoNotWrapTheCounters) {
+  std::vector<unsigned char> data(1 << 20, 'a');
+  for (size_t i = 0; i < data.size(); i += 2) data[i] = '\n';
+  for (Kernel kernel : {Kernel::kWord, Kernel::kSse2, Kernel::kAvx2}) {
+    if (!gridio32::KernelAvailable(kernel)) continue;
+    EXPECT_EQ(data.size() / 2 - 1,
+              gridio32::CountContentBreaksWith(kernel, data.data(), 2, data.size()));
+  }
+}
+
+}  // namespace
