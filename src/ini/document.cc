@@ -226,12 +226,18 @@ const Document::Impl& Document::impl() const {
 const std::string& Document::text() const { return impl().text; }
 
 bool Document::Get(std::string_view section, std::string_view key, std::string_view* value) const {
+  if (!GetRaw(section, key, value)) return false;
+  *value = scan::StripQuotes(*value);
+  return true;
+}
+
+bool Document::GetRaw(std::string_view section, std::string_view key,
+                      std::string_view* value) const {
   const Impl& d = impl();
   const Section* s = d.Find(scan::TrimSpaces(section));
   scan::Line line;
   if (s == nullptr || !d.FindKey(*s, scan::TrimSpaces(key), &line)) return false;
-  *value = scan::StripQuotes(
-      std::string_view(d.text.data() + line.value_begin, line.value_end - line.value_begin));
+  *value = std::string_view(d.text.data() + line.value_begin, line.value_end - line.value_begin);
   return true;
 }
 

@@ -41,6 +41,8 @@ class Document {
   // The value of key in the first occurrence of section, with its outer quotes removed.
   // False when the section or key is absent. Section and key lose spaces at both ends.
   bool Get(std::string_view section, std::string_view key, std::string_view* value) const;
+  // The same value as the file writes it: trimmed of blanks, outer quotes kept.
+  bool GetRaw(std::string_view section, std::string_view key, std::string_view* value) const;
   bool HasSection(std::string_view section) const;
 
   // Section names in file order (every occurrence).
