@@ -7,9 +7,9 @@
 // is a CR that itself follows an LF. Looking back with unaligned loads at i-1 and i-2
 // keeps the vector lanes independent: no carry moves between blocks, so a block never
 // needs the result of the one before it and the loop runs at memory speed.
-#include <bitset>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "components/gridio32/line_scan.h"
 
@@ -58,15 +58,31 @@ inline uint64_t LoadWord(const unsigned char* p) {
   return w;
 }
 
+// The sum of the eight byte lanes of w (each at most 255).
+inline uint64_t SumBytes(uint64_t w) {
+  constexpr uint64_t kEvenBytes = 0x00ff00ff00ff00ffULL;
+  const uint64_t pairs = (w & kEvenBytes) + ((w >> 8) & kEvenBytes);  // four 16-bit lanes
+  return (pairs * 0x0001000100010001ULL) >> 48;
+}
+
 uint64_t CountWord(const unsigned char* base, size_t i, size_t end) {
   uint64_t total = 0;
-  for (; end - i >= 8; i += 8) {
-    if ((i & 63) == 0) Prefetch(base + i);
-    const uint64_t w0 = LoadWord(base + i);
-    const uint64_t w1 = LoadWord(base + i - 1);
-    const uint64_t w2 = LoadWord(base + i - 2);
-    const uint64_t empty = EqualMask(w1, kLf) | (EqualMask(w1, kCr) & EqualMask(w2, kLf));
-    total += std::bitset<64>(EqualMask(w0, kLf) & ~empty).count();
+  while (end - i >= 8) {
+    // One per lane and step: the byte lanes hold up to 255 steps.
+    size_t steps = (end - i) / 8;
+    if (steps > 255) steps = 255;
+    uint64_t lanes = 0;
+    for (size_t s = 0; s < steps; ++s, i += 8) {
+      if ((i & 63) == 0) Prefetch(base + i);
+      // Most words of a data file hold no line break: they cost one test.
+      const uint64_t breaks = EqualMask(LoadWord(base + i), kLf);
+      if (breaks == 0) continue;
+      const uint64_t w1 = LoadWord(base + i - 1);
+      const uint64_t w2 = LoadWord(base + i - 2);
+      const uint64_t empty = EqualMask(w1, kLf) | (EqualMask(w1, kCr) & EqualMask(w2, kLf));
+      lanes += (breaks & ~empty) >> 7;
+    }
+    total += SumBytes(lanes);
   }
   return total + CountContentBreaksScalar(base, i, end);
 }
