@@ -13,7 +13,7 @@ namespace ossvc32 {
 inline bool StoreCut(std::string_view text, char* out, size_t size) {
   if (out == nullptr || size == 0) return false;
   size_t length = text.size() < size ? text.size() : size - 1;
-  std::memcpy(out, text.data(), length);
+  if (length > 0) std::memcpy(out, text.data(), length);
   out[length] = '\0';
   return length == text.size();
 }

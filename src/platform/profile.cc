@@ -29,6 +29,10 @@ std::string ProfilePath(const char* file) {
 // characters stored. size is at least 1.
 size_t StoreValue(std::string_view text, char* out, size_t size) {
   size_t length = std::min(text.size(), size - 1);
+  if (length == 0) {
+    out[0] = '\0';
+    return 0;
+  }
   const void* nul = std::memchr(text.data(), '\0', length);
   if (nul != nullptr) length = static_cast<size_t>(static_cast<const char*>(nul) - text.data());
   std::memcpy(out, text.data(), length);
