@@ -160,8 +160,8 @@ TEST_F(SessionTest, InitLevelsNestAndOnlyTheLastCloseReleasesTheTable) {
       {ktvu_close, 0, 0, false},
       {ktvu_close, KTVU_E_NOT_STARTED, 0, false},  // no table
       {ktvu_close, KTVU_E_NOT_STARTED, 0, false},  // and the count stays at 0
-      {[] { return ktvu_init(nullptr); }, 0, 1, true},
-      {[] { return ktvu_init(nullptr); }, KTVU_E_ALREADY_INIT, 2, true},
+      {[] { return ktvu_init("/data"); }, 0, 1, true},
+      {[] { return ktvu_init("/other"); }, KTVU_E_ALREADY_INIT, 2, true},
   };
   for (size_t i = 0; i < sizeof(steps) / sizeof(steps[0]); ++i) {
     SCOPED_TRACE("step " + std::to_string(i));
