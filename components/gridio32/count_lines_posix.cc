@@ -3,8 +3,9 @@
 // cannot be mapped is read through a buffer.
 //
 // Mapping saves the copy that read() makes: on a file in the page cache the scan then
-// runs at memory speed. The price is that a file truncated by another process while it
-// is being scanned raises SIGBUS; data files are not rewritten under a running count.
+// runs at memory speed (read() through a buffer reaches about half of it). The price,
+// as for every program that maps files, is that a file truncated by another process
+// in the middle of a count raises SIGBUS in this one.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
