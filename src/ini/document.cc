@@ -1,14 +1,14 @@
 // The parsed INI document: the text held once, plus a compact index of offsets into it.
 //
 // Index layout (all offsets are 32-bit, so a document indexes texts below 4 GiB):
-// - sections_: every header in file order, with the byte range of its body (the lines up
-//   to the next header);
-// - section_table_: open addressing over the first occurrence of each section name;
-// - key_slots_: one open-addressing table per first occurrence of a section, stored back
-//   to back, mapping a key name to the offset of its first key line. A slot holds the
-//   offset of the key name in the text and the name's hash, nothing else: names and
-//   values are found again in the text when asked for, so the index costs about twelve
-//   bytes per key and no allocation per key.
+// - sections: every header in file order; names holds a copy of their names, so that a
+//   section lookup stays in cache however large the text;
+// - section_table: open addressing over the first occurrence of each section name;
+// - key_slots: one open-addressing table per first occurrence of a section, stored back
+//   to back, mapping a key name to its first key line. A slot holds the offset of the key
+//   name in the text and the name's hash, nothing else: the name and the value are read
+//   again from the text when asked for, so the index costs twelve bytes per key and no
+//   allocation per key.
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -32,13 +32,13 @@ inline uint32_t CapacityFor(uint32_t n) { return n == 0 ? 0 : n + n / 2 + 1; }
 inline uint32_t Home(uint32_t hash, uint32_t cap) {
   return static_cast<uint32_t>((uint64_t{hash} * cap) >> 32);
 }
+inline uint32_t Next(uint32_t at, uint32_t cap) { return at + 1 == cap ? 0 : at + 1; }
 
 struct Section {
-  uint32_t name_begin, name_size;   // the name as spelled, trimmed
-  uint32_t body_begin, body_end;    // the lines after the header, up to the next header
-  uint32_t slot_begin, slot_count;  // its key table in key_slots_ (first occurrence only)
+  uint32_t name, name_size;         // the name as spelled, trimmed: offset in names
+  uint32_t header;                  // offset of the header line in the text
+  uint32_t slot_begin, slot_count;  // its key table in key_slots (first occurrence only)
   uint32_t hash;                    // FoldHash of the name
-  uint32_t first;                   // index of the first section of this name
 };
 
 struct KeySlot {
@@ -50,25 +50,54 @@ struct KeySlot {
 
 struct Document::Impl {
   std::string text;
+  std::string names;  // the section names, back to back
   std::vector<Section> sections;
   std::vector<uint32_t> section_table;  // section indexes; kEmpty for a free slot
   std::vector<KeySlot> key_slots;
 
   void Index();
-  void IndexKeys(std::vector<KeySlot>* keys, const std::vector<uint32_t>& key_begin);
+  void IndexKeys(const std::vector<KeySlot>& keys, const std::vector<uint32_t>& key_begin,
+                 const std::vector<bool>& first);
+
   std::string_view SectionName(const Section& s) const {
-    return std::string_view(text.data() + s.name_begin, s.name_size);
+    return std::string_view(names.data() + s.name, s.name_size);
   }
+  // The lines after the header of s, up to the next header: [*begin, *end).
+  void Body(const Section& s, size_t* begin, size_t* end) const {
+    scan::Line header;
+    scan::ScanLine(text.data(), text.size(), s.header, &header);
+    *begin = header.next;
+    size_t i = static_cast<size_t>(&s - sections.data());
+    *end = i + 1 < sections.size() ? sections[i + 1].header : text.size();
+  }
+  // The name of the key line whose name starts at offset (only blanks precede a key
+  // name, and its line holds an '=' after it).
+  std::string_view KeyName(uint32_t offset) const {
+    const char* name = text.data() + offset;
+    const char* end = name;
+    while (*end != '=') ++end;
+    while (end > name && scan::IsBlank(end[-1])) --end;
+    return std::string_view(name, static_cast<size_t>(end - name));
+  }
+  // The value of that key line as written: trimmed, quotes kept.
+  std::string_view KeyValue(uint32_t offset) const {
+    const char* const end = text.data() + text.size();
+    const char* value = text.data() + offset;
+    while (*value != '=') ++value;
+    ++value;
+    while (value < end && scan::IsBlank(*value)) ++value;
+    const char* value_end = scan::FindBreak(value, end);
+    while (value_end > value && scan::IsBlank(value_end[-1])) --value_end;
+    return std::string_view(value, static_cast<size_t>(value_end - value));
+  }
+
   const Section* Find(std::string_view name) const;
-  bool FindKey(const Section& s, std::string_view key, scan::Line* line) const;
-  // Scans the key line of a slot. Scanning from the name rather than from the line's
-  // start finds the same name and value: only blanks precede a key name.
-  void KeyLine(uint32_t name_offset, scan::Line* line) const {
-    scan::ScanLine(text.data(), text.size(), name_offset, line);
-  }
+  // The name offset of the first line of key in s; kEmpty when there is none.
+  uint32_t FindKey(const Section& s, std::string_view key) const;
 };
 
 void Document::Impl::Index() {
+  names.clear();
   sections.clear();
   section_table.clear();
   key_slots.clear();
@@ -83,12 +112,12 @@ void Document::Impl::Index() {
   for (size_t pos = scan::BomSize(text); pos < size; pos = line.next) {
     scan::ScanLine(data, size, pos, &line);
     if (line.kind == scan::LineKind::kHeader) {
-      if (!sections.empty()) sections.back().body_end = static_cast<uint32_t>(line.begin);
       Section s{};
-      s.name_begin = static_cast<uint32_t>(line.name_begin);
+      s.name = static_cast<uint32_t>(names.size());
       s.name_size = static_cast<uint32_t>(line.name_end - line.name_begin);
-      s.body_begin = static_cast<uint32_t>(line.next);
+      s.header = static_cast<uint32_t>(line.begin);
       s.hash = scan::FoldHash(data + line.name_begin, s.name_size);
+      names.append(data + line.name_begin, s.name_size);
       sections.push_back(s);
       key_begin.push_back(static_cast<uint32_t>(keys.size()));
     } else if (line.kind == scan::LineKind::kKey && !sections.empty()) {
@@ -98,80 +127,71 @@ void Document::Impl::Index() {
     }
   }
   if (sections.empty()) return;
-  sections.back().body_end = static_cast<uint32_t>(size);
   key_begin.push_back(static_cast<uint32_t>(keys.size()));
   sections.shrink_to_fit();
+  names.shrink_to_fit();
 
   // The section names: the first occurrence of each name is the one searched.
   const uint32_t count = static_cast<uint32_t>(sections.size());
   const uint32_t cap = CapacityFor(count);
+  std::vector<bool> first(count, false);
   section_table.assign(cap, kEmpty);
   for (uint32_t i = 0; i < count; ++i) {
-    Section& s = sections[i];
-    s.first = i;
-    for (uint32_t at = Home(s.hash, cap);; at = at + 1 == cap ? 0 : at + 1) {
+    const Section& s = sections[i];
+    for (uint32_t at = Home(s.hash, cap);; at = Next(at, cap)) {
       uint32_t other = section_table[at];
       if (other == kEmpty) {
         section_table[at] = i;
+        first[i] = true;
         break;
       }
       const Section& o = sections[other];
-      if (o.hash == s.hash && scan::EqualFold(SectionName(o), SectionName(s))) {
-        s.first = other;
-        break;
-      }
+      if (o.hash == s.hash && scan::EqualFold(SectionName(o), SectionName(s))) break;
     }
   }
-  IndexKeys(&keys, key_begin);
+  IndexKeys(keys, key_begin, first);
 }
 
-void Document::Impl::IndexKeys(std::vector<KeySlot>* keys, const std::vector<uint32_t>& key_begin) {
+void Document::Impl::IndexKeys(const std::vector<KeySlot>& keys,
+                               const std::vector<uint32_t>& key_begin,
+                               const std::vector<bool>& first) {
   size_t total = 0;
   for (size_t i = 0; i < sections.size(); ++i) {
-    if (sections[i].first != i) continue;
-    total += CapacityFor(key_begin[i + 1] - key_begin[i]);
+    if (first[i]) total += CapacityFor(key_begin[i + 1] - key_begin[i]);
   }
   key_slots.assign(total, KeySlot{kEmpty, 0});
 
-  const char* data = text.data();
   uint32_t next_slot = 0;
   for (size_t i = 0; i < sections.size(); ++i) {
+    if (!first[i]) continue;  // later occurrences are never searched
     Section& s = sections[i];
-    if (s.first != i) continue;
     const uint32_t cap = CapacityFor(key_begin[i + 1] - key_begin[i]);
     s.slot_begin = next_slot;
     s.slot_count = cap;
     next_slot += cap;
     KeySlot* table = key_slots.data() + s.slot_begin;
     for (uint32_t k = key_begin[i]; k < key_begin[i + 1]; ++k) {
-      const KeySlot& key = (*keys)[k];
-      for (uint32_t at = Home(key.hash, cap);; at = at + 1 == cap ? 0 : at + 1) {
+      const KeySlot& key = keys[k];
+      for (uint32_t at = Home(key.hash, cap);; at = Next(at, cap)) {
         KeySlot& slot = table[at];
         if (slot.name == kEmpty) {
           slot = key;
           break;
         }
-        if (slot.hash != key.hash) continue;
-        // Same hash: a duplicate key keeps the first line; anything else probes on.
-        scan::Line a, b;
-        KeyLine(slot.name, &a);
-        KeyLine(key.name, &b);
-        if (scan::EqualFold(std::string_view(data + a.name_begin, a.name_end - a.name_begin),
-                            std::string_view(data + b.name_begin, b.name_end - b.name_begin))) {
+        // A duplicate key keeps its first line; anything else probes on.
+        if (slot.hash == key.hash && scan::EqualFold(KeyName(slot.name), KeyName(key.name))) {
           break;
         }
       }
     }
   }
-  // The scratch list goes now: only the tables stay.
-  std::vector<KeySlot>().swap(*keys);
 }
 
 const Section* Document::Impl::Find(std::string_view name) const {
   if (section_table.empty()) return nullptr;
   const uint32_t hash = scan::FoldHash(name);
   const uint32_t cap = static_cast<uint32_t>(section_table.size());
-  for (uint32_t at = Home(hash, cap);; at = at + 1 == cap ? 0 : at + 1) {
+  for (uint32_t at = Home(hash, cap);; at = Next(at, cap)) {
     uint32_t i = section_table[at];
     if (i == kEmpty) return nullptr;
     const Section& s = sections[i];
@@ -179,21 +199,15 @@ const Section* Document::Impl::Find(std::string_view name) const {
   }
 }
 
-bool Document::Impl::FindKey(const Section& s, std::string_view key, scan::Line* line) const {
-  if (s.slot_count == 0) return false;
+uint32_t Document::Impl::FindKey(const Section& s, std::string_view key) const {
+  if (s.slot_count == 0) return kEmpty;
   const uint32_t hash = scan::FoldHash(key);
   const KeySlot* table = key_slots.data() + s.slot_begin;
   const uint32_t cap = s.slot_count;
-  for (uint32_t at = Home(hash, cap);; at = at + 1 == cap ? 0 : at + 1) {
+  for (uint32_t at = Home(hash, cap);; at = Next(at, cap)) {
     const KeySlot& slot = table[at];
-    if (slot.name == kEmpty) return false;
-    if (slot.hash != hash) continue;
-    KeyLine(slot.name, line);
-    if (scan::EqualFold(
-            std::string_view(text.data() + line->name_begin, line->name_end - line->name_begin),
-            key)) {
-      return true;
-    }
+    if (slot.name == kEmpty) return kEmpty;
+    if (slot.hash == hash && scan::EqualFold(KeyName(slot.name), key)) return slot.name;
   }
 }
 
@@ -235,9 +249,10 @@ bool Document::GetRaw(std::string_view section, std::string_view key,
                       std::string_view* value) const {
   const Impl& d = impl();
   const Section* s = d.Find(scan::TrimSpaces(section));
-  scan::Line line;
-  if (s == nullptr || !d.FindKey(*s, scan::TrimSpaces(key), &line)) return false;
-  *value = std::string_view(d.text.data() + line.value_begin, line.value_end - line.value_begin);
+  if (s == nullptr) return false;
+  uint32_t name = d.FindKey(*s, scan::TrimSpaces(key));
+  if (name == kEmpty) return false;
+  *value = d.KeyValue(name);
   return true;
 }
 
@@ -257,8 +272,10 @@ void Document::ForEachKey(
   const Section* s = d.Find(scan::TrimSpaces(section));
   if (s == nullptr) return;
   const char* data = d.text.data();
+  size_t begin, end;
+  d.Body(*s, &begin, &end);
   scan::Line line;
-  for (size_t pos = s->body_begin; pos < s->body_end; pos = line.next) {
+  for (size_t pos = begin; pos < end; pos = line.next) {
     scan::ScanLine(data, d.text.size(), pos, &line);
     if (line.kind != scan::LineKind::kKey) continue;
     fn(std::string_view(data + line.name_begin, line.name_end - line.name_begin),
@@ -276,7 +293,7 @@ bool Document::Set(const char* section, const char* key, const char* value) {
 
 size_t Document::MemoryUsage() const {
   const Impl& d = impl();
-  return sizeof(Document) + sizeof(Impl) + d.text.capacity() +
+  return sizeof(Document) + sizeof(Impl) + d.text.capacity() + d.names.capacity() +
          d.sections.capacity() * sizeof(Section) + d.section_table.capacity() * sizeof(uint32_t) +
          d.key_slots.capacity() * sizeof(KeySlot);
 }

@@ -113,11 +113,8 @@ inline uint32_t FoldHash(const char* p, size_t n) {
         (uint64_t{static_cast<unsigned char>(p[n / 2])} << 8) |
         static_cast<unsigned char>(p[n - 1]);
   }
-  h = MixWord(h, FoldWord(w));
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCDULL;
-  h ^= h >> 33;
-  return static_cast<uint32_t>(h >> 32);
+  h = MixWord(h, FoldWord(w)) * 0xFF51AFD7ED558CCDULL;
+  return static_cast<uint32_t>(h >> 32);  // the best-mixed bits
 }
 inline uint32_t FoldHash(std::string_view s) { return FoldHash(s.data(), s.size()); }
 
