@@ -1,6 +1,6 @@
 // GetNumberOfLinesEx on POSIX: a regular file is mapped and scanned in place, window by
-// window; anything else (a pipe, a device, a file whose size reads as 0) or a file that
-// cannot be mapped is read through a buffer.
+// window; a small file, anything else (a pipe, a device, a file whose size reads as 0)
+// and a file that cannot be mapped are read through a buffer.
 //
 // Mapping saves the copy that read() makes: on a file in the page cache the scan then
 // runs at memory speed (read() through a buffer reaches about half of it). The price,
@@ -59,11 +59,12 @@ bool ScanMapped(int fd, uint64_t size, size_t window, LineScanner* scanner, uint
   return true;
 }
 
-// Reads from the current offset to the end of the file. False on a read error.
-bool ScanRead(int fd, LineScanner* scanner) {
-  std::unique_ptr<unsigned char[]> buffer(new unsigned char[kReadBytes]);
+// Reads from the current offset to the end of the file through a buffer of
+// buffer_bytes. False on a read error.
+bool ScanRead(int fd, size_t buffer_bytes, LineScanner* scanner) {
+  std::unique_ptr<unsigned char[]> buffer(new unsigned char[buffer_bytes]);
   for (;;) {
-    const ssize_t got = ::read(fd, buffer.get(), kReadBytes);
+    const ssize_t got = ::read(fd, buffer.get(), buffer_bytes);
     if (got == 0) return true;
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -75,7 +76,7 @@ bool ScanRead(int fd, LineScanner* scanner) {
 
 }  // namespace
 
-int64_t CountDataLines(const char* path, size_t window_bytes) {
+int64_t CountDataLines(const char* path, size_t window_bytes, uint64_t read_up_to_bytes) {
   // Paths may be written with either separator, as everywhere in the library.
   std::string native(path);
   std::replace(native.begin(), native.end(), '\\', '/');
@@ -85,14 +86,18 @@ int64_t CountDataLines(const char* path, size_t window_bytes) {
   if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
 
   LineScanner scanner;
-  if (S_ISREG(st.st_mode) && st.st_size > 0) {
+  const uint64_t size = static_cast<uint64_t>(st.st_size);
+  if (S_ISREG(st.st_mode) && size > read_up_to_bytes) {
     uint64_t done = 0;
-    if (!ScanMapped(fd.get(), static_cast<uint64_t>(st.st_size), window_bytes, &scanner, &done)) {
+    if (!ScanMapped(fd.get(), size, window_bytes, &scanner, &done)) {
       if (::lseek(fd.get(), static_cast<off_t>(done), SEEK_SET) < 0) return -1;
-      if (!ScanRead(fd.get(), &scanner)) return -1;
+      if (!ScanRead(fd.get(), kReadBytes, &scanner)) return -1;
     }
-  } else if (!ScanRead(fd.get(), &scanner)) {
-    return -1;
+  } else {
+    // A small file in one read (one byte more shows the end); others in pieces.
+    const size_t buffer =
+        S_ISREG(st.st_mode) && size > 0 ? static_cast<size_t>(size) + 1 : kReadBytes;
+    if (!ScanRead(fd.get(), buffer, &scanner)) return -1;
   }
   const uint64_t lines = scanner.DataLines();
   return lines > static_cast<uint64_t>(INT_MAX) ? INT_MAX : static_cast<int64_t>(lines);

@@ -59,6 +59,8 @@ TEST(GetNumberOfLinesExTest, CountsNonEmptyLinesAfterTheHeader) {
     SCOPED_TRACE(c.name);
     std::string path = box.Write("data.dat", c.text);
     EXPECT_EQ(c.lines, GetNumberOfLinesEx(path.c_str(), ",", &start_row));
+    EXPECT_EQ(c.lines, gridio32::CountDataLines(path.c_str(), gridio32::kDefaultWindowBytes, 0))
+        << "mapped";
     // The scanner must agree however the file is cut into pieces.
     for (size_t piece = 1; piece <= 3; ++piece) {
       gridio32::LineScanner scanner;
@@ -105,7 +107,8 @@ TEST(GetNumberOfLinesExTest, ReadsFilesThatCannotBeMapped) {
 }
 
 // Mapping windows of one page put every window edge inside the data; CRLF pairs and
-// empty lines that straddle an edge must count as they do in one piece.
+// empty lines that straddle an edge must count as they do in one piece, and as they do
+// when the file is read.
 TEST(CountDataLinesTest, WindowEdgesDoNotChangeTheCount) {
   ktvu::test::Sandbox box;
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
@@ -115,8 +118,8 @@ TEST(CountDataLinesTest, WindowEdgesDoNotChangeTheCount) {
     text += "\r\n\r\n\n";  // the edge falls before, inside or after the breaks
     text += std::string(page, 'y') + "\r\nz";
     std::string path = box.Write("data.dat", text);
-    EXPECT_EQ(2, gridio32::CountDataLines(path.c_str(), page));
-    EXPECT_EQ(2, gridio32::CountDataLines(path.c_str()));
+    EXPECT_EQ(2, gridio32::CountDataLines(path.c_str(), page, 0));  // mapped
+    EXPECT_EQ(2, gridio32::CountDataLines(path.c_str()));           // read
   }
 }
 
