@@ -1,7 +1,9 @@
 #include "src/containers/link_lst.h"
 
+#include <cstdint>
 #include <new>
 #include <unordered_map>
+#include <vector>
 
 #include "src/outside/memsvc.h"
 
@@ -9,14 +11,78 @@ namespace {
 
 ListAlloc g_alloc = maw_malloc;
 
-// A membership index: the list's nodes by the hash of their items. It stays valid only
-// while the list keeps the sentinel and compare it had when the index was built; a
-// record set up afresh (or given another compare) silently loses it.
+// Open-addressing table of list nodes by the hash of their items: one contiguous
+// block with linear probing, at most half full, so that a search for an absent item
+// usually ends at the first empty slot without touching any item. Nodes are never
+// removed one by one (the list has no removal; clearing drops the whole table).
+class NodeTable {
+ public:
+  // The node whose item compares equal to key among those stored with hash h.
+  LinkedListNode* Find(size_t h, const void* key, ListCompare compare) const {
+    if (slots_.empty()) return nullptr;
+    size_t mask = slots_.size() - 1;
+    for (size_t i = Mix(h) & mask;; i = (i + 1) & mask) {
+      const Slot& slot = slots_[i];
+      if (slot.node == nullptr) return nullptr;
+      if (slot.hash == h && compare(slot.node->item, key) == 0) return slot.node;
+    }
+  }
+
+  // Stores node under h (equal items are not looked for). Throws std::bad_alloc.
+  void Add(size_t h, LinkedListNode* node) {
+    if ((size_ + 1) * 2 > slots_.size()) Grow(slots_.empty() ? 16 : slots_.size() * 2);
+    Place(h, node);
+    ++size_;
+  }
+
+  void Reserve(size_t count) {
+    size_t capacity = 16;
+    while (capacity < count * 2) capacity *= 2;
+    if (capacity > slots_.size()) Grow(capacity);
+  }
+
+ private:
+  struct Slot {
+    size_t hash;
+    LinkedListNode* node;  // null: empty
+  };
+
+  // Spreads the item hash over the bits used as slot number.
+  static size_t Mix(size_t h) {
+    uint64_t x = h;
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    return static_cast<size_t>(x);
+  }
+
+  void Place(size_t h, LinkedListNode* node) {
+    size_t mask = slots_.size() - 1;
+    size_t i = Mix(h) & mask;
+    while (slots_[i].node != nullptr) i = (i + 1) & mask;
+    slots_[i] = {h, node};
+  }
+
+  void Grow(size_t capacity) {
+    std::vector<Slot> old(capacity, Slot{0, nullptr});
+    old.swap(slots_);
+    for (const Slot& slot : old) {
+      if (slot.node != nullptr) Place(slot.hash, slot.node);
+    }
+  }
+
+  std::vector<Slot> slots_;  // size a power of two, or empty
+  size_t size_ = 0;
+};
+
+// A membership index of one list. It stays valid only while the list keeps the
+// sentinel and compare it had when the index was built; a record set up afresh (or
+// given another compare) silently loses it.
 struct ListIndex {
   ListItemHash hash = nullptr;
   ListCompare compare = nullptr;
   const LinkedListNode* sentinel = nullptr;
-  std::unordered_multimap<size_t, LinkedListNode*> nodes;
+  NodeTable nodes;
 };
 
 // Indexes by list record. Never destroyed, so that lists released during static
@@ -49,7 +115,7 @@ void IndexAdd(const LinkedList* list, LinkedListNode* node) {
   ListIndex* index = IndexOf(list);
   if (index == nullptr) return;
   try {
-    index->nodes.emplace(index->hash(node->item), node);
+    index->nodes.Add(index->hash(node->item), node);
   } catch (const std::bad_alloc&) {
     DropIndex(list);
   }
@@ -117,12 +183,9 @@ void* list_find(LinkedList* list, const void* key) {
   if (node == nullptr) return nullptr;
 
   if (ListIndex* index = IndexOf(list)) {
-    auto range = index->nodes.equal_range(index->hash(key));
-    for (auto it = range.first; it != range.second; ++it) {
-      if (compare(it->second->item, key) == 0) {
-        list->cursor = it->second;
-        return it->second->item;
-      }
+    if (LinkedListNode* match = index->nodes.Find(index->hash(key), key, compare)) {
+      list->cursor = match;
+      return match->item;
     }
     PlaceAfterMiss(list, compare, key);
     return nullptr;
@@ -212,16 +275,11 @@ int list_index_by(LinkedList* list, ListItemHash hash) {
     index.hash = hash;
     index.compare = list->compare;
     index.sentinel = list->head;
-    index.nodes.reserve(static_cast<size_t>(list->count > 0 ? list->count : 0));
+    index.nodes.Reserve(static_cast<size_t>(list->count > 0 ? list->count : 0));
     // Only the first of two equal items is indexed: list_find answers with the first.
     for (LinkedListNode* node = list->head->next; node != nullptr; node = node->next) {
       size_t h = hash(node->item);
-      auto range = index.nodes.equal_range(h);
-      bool listed = false;
-      for (auto it = range.first; it != range.second && !listed; ++it) {
-        listed = list->compare(it->second->item, node->item) == 0;
-      }
-      if (!listed) index.nodes.emplace(h, node);
+      if (index.nodes.Find(h, node->item, list->compare) == nullptr) index.nodes.Add(h, node);
     }
     Indexes()[list] = std::move(index);
     return 1;
