@@ -1,6 +1,7 @@
 // The reading rules of the INI reader, as a table of texts and questions.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,6 +129,83 @@ TEST(IniRead, LargeDocumentIndex) {
     EXPECT_FALSE(doc.Get("section" + std::to_string(s), "Key400", &value));
   }
   EXPECT_LE(doc.MemoryUsage(), 2 * text.size());
+}
+
+// A direct reading of the rules, line by line, without any index.
+bool NaiveGet(const std::string& text, const std::string& section, const std::string& key,
+              std::string* value) {
+  auto fold = [](std::string s) {
+    for (char& c : s) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    return s;
+  };
+  auto trim = [](std::string s) {
+    const char* blanks = " \t\v";
+    size_t b = s.find_first_not_of(blanks);
+    if (b == std::string::npos) return std::string();
+    return s.substr(b, s.find_last_not_of(blanks) - b + 1);
+  };
+  std::vector<std::string> lines;
+  std::string line;
+  size_t i = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  for (; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == '\n' || text[i] == '\r') {
+      lines.push_back(line);
+      line.clear();
+      if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') ++i;
+    } else {
+      line += text[i];
+    }
+  }
+  bool inside = false;
+  for (const std::string& raw : lines) {
+    std::string l = trim(raw);
+    if (l.empty() || l[0] == ';') continue;
+    if (l[0] == '[') {
+      if (inside) return false;
+      inside = fold(trim(l.substr(1, l.find(']') - 1))) == fold(section);
+      continue;
+    }
+    size_t eq = l.find('=');
+    if (!inside || eq == std::string::npos || fold(trim(l.substr(0, eq))) != fold(key)) {
+      continue;
+    }
+    std::string v = trim(l.substr(eq + 1));
+    if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) {
+      v = v.substr(1, v.size() - 2);
+    }
+    *value = v;
+    return true;
+  }
+  return false;
+}
+
+// Random texts over a small alphabet, so that duplicates, odd headers and quotes are
+// common: the indexed reader answers as the direct reading does.
+TEST(IniRead, AgreesWithDirectReading) {
+  std::mt19937 rng(1);
+  const char* pieces[] = {
+      "[",    "]", "=", ";", "\"",           "'",  " ",       "\t",      "\r",  "\n",
+      "\r\n", "a", "A", "b", "\xEF\xBB\xBF", "ab", "\n[a]\n", "\n[B]\n", "=x\n"};
+  const char* names[] = {"", "a", "A", "b", "ab", "aB", "a b", "'a'", "[a", "x"};
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    int count = static_cast<int>(rng() % 40);
+    for (int i = 0; i < count; ++i) text += pieces[rng() % (sizeof pieces / sizeof *pieces)];
+    Document doc;
+    doc.Parse(text);
+    for (const char* section : names) {
+      for (const char* key : names) {
+        std::string expected;
+        bool found = NaiveGet(text, section, key, &expected);
+        std::string_view value;
+        ASSERT_EQ(found, doc.Get(section, key, &value))
+            << "text: " << ::testing::PrintToString(text) << " [" << section << "] " << key;
+        if (found) {
+          ASSERT_EQ(expected, value) << ::testing::PrintToString(text);
+        }
+      }
+    }
+  }
 }
 
 TEST(IniRead, ValuesOfAnyLength) {
