@@ -145,6 +145,30 @@ TEST_F(SessionTest, FailedStartAfterTheTemporaryDirectoryRemovesIt) {
   EXPECT_STREQ("", Session().temp_dir);
 }
 
+TEST_F(SessionTest, NoMemoryForTheEngineOrTheTable) {
+  box_.Install();
+  {
+    FaultEnv faults;
+    faults.FailNext(FaultEnv::kAllocation);  // the engine's block
+    EXPECT_EQ(KTVU_E_PARAM_ENGINE, ktvu_start());
+  }
+  EXPECT_EQ("Error (-81028): KT_PELLAM internal error (Failed at: 'ktvu_start')", LastError());
+  EXPECT_EQ(0, Session().started);
+  EXPECT_EQ(nullptr, Session().store);
+  EXPECT_TRUE(TempEntries().empty());
+
+  ASSERT_KTVU(0, ktvu_start());
+  {
+    FaultEnv faults;
+    faults.FailNext(FaultEnv::kAllocation);  // the row-count table
+    EXPECT_EQ(KTVU_E_NO_MEMORY, ktvu_init("/data"));
+  }
+  EXPECT_EQ("Error (-81011): KT_PELLAM: Out of memory.", LastError());
+  EXPECT_EQ(0, Session().init_count);
+  EXPECT_EQ(nullptr, Session().row_count_table);
+  EXPECT_KTVU(0, ktvu_init("/data"));
+}
+
 TEST_F(SessionTest, InitLevelsNestAndOnlyTheLastCloseReleasesTheTable) {
   box_.Install();
   SetLastError(KTVU_E_FILE_MISSING, "earlier message");
