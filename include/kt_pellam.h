@@ -395,28 +395,101 @@ KTVU_EXPORT int ktvu_get_local_files(const char *usr_path, const char *run_setti
 #define KTVU_DAT_PATH_BUFFER_SIZE 1040
 #define KTVU_TYPE_BUFFER_SIZE 260
 
+/* Copies the script's settings (src_cfg, or the .usr's DefaultCfg when null) to out_cfg and
+ * its run logic (src_usp; null, empty or without sections: built from the script) to
+ * out_usp, records out_usp's file name as [General] DefaultRunLogic of out_cfg and makes
+ * both outputs writable. dat_path_out receives the pellam.dat path
+ * (KTVU_DAT_PATH_BUFFER_SIZE bytes), type_out the script type with blanks turned into
+ * underscores (KTVU_TYPE_BUFFER_SIZE bytes). */
 KTVU_EXPORT int ktvu_copy_cfg_and_usp(const char *usr_path, const char *src_cfg,
                                       const char *out_cfg, const char *src_usp,
                                       const char *out_usp, char *dat_path_out, char *type_out);
+/* ktvu_copy_cfg_and_usp after dropping any cached content of out_cfg and out_usp. */
 KTVU_EXPORT int ktvu_force_copy_cfg_and_usp(const char *usr_path, const char *src_cfg,
                                             const char *out_cfg, const char *src_usp,
                                             const char *out_usp, char *dat_path_out,
                                             char *type_out);
+/* Writes usp_name as [General] DefaultRunLogic of cfg_path; the save's result (0 or more). */
 KTVU_EXPORT int ktvu_set_usp_file_name_in_cfg(const char *usp_name, const char *cfg_path);
 
+/* 1 when the run logic names an action the script no longer has, else 0. */
 KTVU_EXPORT int ktvu_is_need_refresh_runlogic(const char *usp_path, const char *usr_path);
+/* Brings the run logic in line with the script: when it names actions the script no longer
+ * has, replaces it with the script's default run logic (asking first when ask_user is
+ * nonzero; a refusal gives KTVU_E_USER_DECLINED) and returns 1; otherwise appends the
+ * script's actions it does not list yet and returns 0. */
 KTVU_EXPORT int ktvu_refresh_runlogic(const char *usp_path, void *unused, const char *usr_path,
                                       int ask_user);
 
+/* Records the active application, whose defaults ktvu_create_default_cfg_usp_by_app writes. */
 KTVU_EXPORT int ktvu_set_active_app(int app);
+/* Copies as ktvu_copy_cfg_and_usp does and writes the active application's defaults into
+ * out_cfg, showing nothing; KTVU_E_NO_ACTIVE_APP before any ktvu_set_active_app. */
 KTVU_EXPORT int ktvu_create_default_cfg_usp_by_app(const char *usr_path, const char *src_cfg,
                                                    const char *out_cfg, const char *src_usp,
                                                    const char *out_usp);
+/* Copies as ktvu_copy_cfg_and_usp does and runs the settings editor on out_cfg; the
+ * copy's error code or the dialog's end code. */
 KTVU_EXPORT int ktvu_user_config(const char *usr_path, const char *src_cfg, const char *out_cfg,
                                  const char *src_usp, const char *out_usp, ktvu_window parent,
                                  int editor_arg);
+/* Copies every script's files in turn (the first failure is returned, with no editor) and
+ * runs one settings editor for all of them; the dialog's end code. A count below 1 gives
+ * KTVU_E_INTERNAL. */
 KTVU_EXPORT int ktvu_multiuser_config(int count, const ktvu_settings_files *scripts,
                                       ktvu_window parent, int editor_arg);
+
+/* The settings editor. The library draws no window: when the editor runs modally, the
+ * host's editor handler receives a description of everything the editor was given and
+ * its answer is the dialog's end code. Without a handler the end code is
+ * KTVU_EDITOR_CANCEL and nothing is changed. Every pointer of the description is valid
+ * only during the handler's call. */
+
+/* Script languages, as the editor is given them (from the first action's file). */
+#define KTVU_SCRIPT_LANG_C 0    /* an extension beginning with "c"; also the fallback */
+#define KTVU_SCRIPT_LANG_VB 1
+#define KTVU_SCRIPT_LANG_VBS 2
+#define KTVU_SCRIPT_LANG_JAVA 3
+#define KTVU_SCRIPT_LANG_JS 4
+
+/* End codes of the editor's dialog. */
+#define KTVU_EDITOR_OK 1
+#define KTVU_EDITOR_CANCEL 2
+
+/* One script of an editor opened for several scripts (ktvu_multiuser_config). */
+typedef struct ktvu_editor_script {
+  const char *dat_path;           /* the installation's pellam.dat */
+  const char *usr_path;           /* the script's .usr file */
+  const char *cfg_path;           /* the settings file the editor works on */
+  const char *script_type;        /* [General] Type, blanks turned into underscores */
+  int script_lang;                /* KTVU_SCRIPT_LANG_* */
+  int multi_type_count;           /* entries of multi_types */
+  const char *const *multi_types; /* protocol types of a "Multi" script, else null */
+} ktvu_editor_script;
+
+/* What the editor was given. */
+typedef struct ktvu_editor_request {
+  int setting_kind;               /* kind of settings edited: 1, run-time settings */
+  const char *dat_path;           /* the installation's pellam.dat */
+  const char *script_type;        /* the (first) script's type */
+  const char *cfg_path;           /* the (first) script's output settings file */
+  int multi_type;                 /* nonzero: made for several protocol types */
+  int multi_type_count;           /* entries of multi_types */
+  const char *const *multi_types; /* protocol types of the multi-protocol script(s), or null */
+  ktvu_window parent;             /* the caller's parent window, or null */
+  int editor_arg;                 /* the int the caller passed on (1 when defaults are made) */
+  int script_lang;                /* KTVU_SCRIPT_LANG_* of the (first) script */
+  const char *script_name;        /* the script's name; empty when none was given */
+  int script_count;               /* entries of scripts; 0 for a one-script editor */
+  const ktvu_editor_script *scripts; /* each script of a multi-script editor, or null */
+} ktvu_editor_request;
+
+/* Runs the editor for the host and returns the dialog's end code. */
+typedef int (*ktvu_settings_editor_handler)(void *user_data, const ktvu_editor_request *request);
+
+/* Installs the editor handler; null restores the default (end code KTVU_EDITOR_CANCEL). */
+KTVU_EXPORT void ktvu_set_settings_editor_handler(ktvu_settings_editor_handler handler,
+                                                  void *user_data);
 
 KTVU_EXPORT int ktvu_set_aed_file(const char *cfg_path, const char *aed_name);
 KTVU_EXPORT int ktvu_get_aed_file(const char *cfg_path, char *buf, int size);

@@ -1,0 +1,227 @@
+// Keeping a run logic in line with its script: the run logic (.usp) lists action names in
+// [Profile Actions] "Profile Actions name"; the script's descriptor (.usr) lists its
+// actions as the keys of [Actions]. Names are compared with case.
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "include/kt_pellam.h"
+#include "src/containers/enh_str.h"
+#include "src/frame/errors.h"
+#include "src/frame/session.h"
+#include "src/frame/usr_access.h"
+#include "src/outside/cfgstore.h"
+#include "src/outside/ossvc32.h"
+#include "src/platform/message.h"
+#include "src/settings/settings.h"
+
+namespace {
+
+constexpr char kProfileSection[] = "Profile Actions";
+constexpr char kProfileKey[] = "Profile Actions name";
+constexpr char kActionsSection[] = "Actions";
+// The question asked before a stale run logic is replaced.
+constexpr unsigned kInvalidActionsMessage = 46004;
+constexpr char kInvalidActionsCaption[] = "Invalid action";
+// Size of the [General] DefaultCfg value read from the descriptor.
+constexpr unsigned kValueSize = 260;
+
+// The profile list's value, whole; empty when it cannot be read.
+std::string ReadProfileValue(const char* usp_path) {
+  char* block = nullptr;
+  int size = ktvu_get_section_records(usp_path, kProfileSection, kProfileKey, &block);
+  std::string value = size > 0 && block != nullptr ? block : "";
+  std::free(block);
+  return value;
+}
+
+// The script's actions, each followed by a comma ("," for none): the text the run
+// logic's names are taken out of.
+std::string ReadScriptActions(const char* usr_path) {
+  char* block = nullptr;
+  int size = ktvu_get_section_records(usr_path, kActionsSection, nullptr, &block);
+  std::string text;
+  if (size > 0 && block != nullptr) {
+    // The list ends with an empty string; the block always keeps a spare zero byte.
+    for (const char* key = block; *key != '\0'; key += std::strlen(key) + 1) {
+      text += key;
+      text += ',';
+    }
+  }
+  std::free(block);
+  return text.empty() ? "," : text;
+}
+
+// The names of the profile list: each comma ends one, and the value gets one more comma
+// when it is not empty, so "a,b," lists a, b and an empty name.
+std::vector<std::string> ProfileNames(const std::string& value) {
+  std::vector<std::string> names;
+  if (value.empty()) return names;
+  std::string list = value + ',';
+  for (size_t start = 0, comma; (comma = list.find(',', start)) != std::string::npos;
+       start = comma + 1) {
+    names.push_back(list.substr(start, comma - start));
+  }
+  return names;
+}
+
+// Finds name among the script's actions and cuts it (with its comma) out of them, so a
+// name the run logic lists twice is found only as often as the script lists it.
+bool TakeAction(std::string* actions, const std::string& name) {
+  size_t at = actions->find(',' + name + ',');
+  if (at != std::string::npos) {
+    ++at;
+  } else if (actions->compare(0, name.size() + 1, name + ',') == 0) {
+    at = 0;
+  } else {
+    return false;
+  }
+  actions->erase(at, name.size() + 1);
+  return true;
+}
+
+// The two working texts: the run logic's names, and the script's actions out of which
+// the names found are cut.
+struct Comparison {
+  std::vector<std::string> profile;
+  std::string actions;
+};
+
+// Reads both files afresh from disk, whatever the cache held of them.
+
+Comparison ReadBoth(const char* usp_path, const char* usr_path) {
+  ktvu_clear_cashed_file(usp_path);
+  ktvu_clear_cashed_file(usr_path);
+  return Comparison{ProfileNames(ReadProfileValue(usp_path)), ReadScriptActions(usr_path)};
+}
+
+// The checks both exports make first: -81012 for a null path, -81002 for a missing
+// descriptor, then for a missing run logic; no message.
+int CheckFiles(const char* usp_path, const char* usr_path) {
+  if (usp_path == nullptr || usr_path == nullptr) return KTVU_E_INTERNAL;
+  if (!os_is_file_exist(usr_path)) return KTVU_E_USR_MISSING;
+  if (!os_is_file_exist(usp_path)) return KTVU_E_USR_MISSING;
+  return 0;
+}
+
+// Asks whether the run logic naming the invalid actions may be replaced.
+bool UserAgrees(const char* usr_path, const std::string& quoted) {
+  std::string text;
+  format_resource_string(&text, kInvalidActionsMessage, usr_path, quoted.c_str());
+  return ktvu::ShowMessage(text.c_str(), kInvalidActionsCaption,
+                           KTVU_MB_YESNO | KTVU_MB_ICONQUESTION) == KTVU_IDYES;
+}
+
+// Copies the script's default run logic (the one its default settings name) over
+// usp_path. Failures are not reported.
+void ReplaceWithDefault(const char* usp_path, const char* usr_path) {
+  char default_cfg[kValueSize];
+  default_cfg[0] = '\0';
+  ktvu_get_usr_param(usr_path, "General", "DefaultCfg", "", default_cfg, sizeof default_cfg);
+  std::string settings = ktvu::JoinToDirectoryOf(usr_path, default_cfg);
+  char default_usp[kUspPathSize];
+  usp_path_from_file(settings.c_str(), default_usp, sizeof default_usp);
+  if (default_usp[0] == '\0') return;
+  os_copy_file(default_usp, usp_path, 1);
+  // What the cache held of the old run logic is no longer on disk.
+  ktvu_clear_cashed_file(usp_path);
+}
+
+}  // namespace
+
+int ktvu_is_need_refresh_runlogic(const char* usp_path, const char* usr_path) {
+  return ktvu::Guarded("ktvu_is_need_refresh_runlogic", [&] {
+    if (int failed = CheckFiles(usp_path, usr_path); failed != 0) return failed;
+    Comparison both = ReadBoth(usp_path, usr_path);
+    for (const std::string& name : both.profile) {
+      if (!TakeAction(&both.actions, name)) return 1;
+    }
+    return 0;
+  });
+}
+
+int ktvu_refresh_runlogic(const char* usp_path, void* /*unused*/, const char* usr_path,
+                          int ask_user) {
+  return ktvu::Guarded("ktvu_refresh_runlogic", [&] {
+    if (usp_path == nullptr || usr_path == nullptr) return KTVU_E_INTERNAL;
+    if (usp_path[0] == '\0' || !ktvu_ini_has_sections(usp_path)) return 0;
+    if (int failed = CheckFiles(usp_path, usr_path); failed != 0) return failed;
+
+    Comparison both = ReadBoth(usp_path, usr_path);
+    std::string quoted;  // CR LF 'name' for each name the script no longer has
+    bool stale = false;
+    for (const std::string& name : both.profile) {
+      if (TakeAction(&both.actions, name)) continue;
+      stale = true;
+      quoted += "\r\n'" + name + "'";
+    }
+
+    int result = 0;
+    bool replaced = false;
+    if (stale) {
+      if (ask_user != 0 && !UserAgrees(usr_path, quoted)) {
+        result = KTVU_E_USER_DECLINED;
+      } else {
+        ReplaceWithDefault(usp_path, usr_path);
+        result = 1;
+        replaced = true;
+      }
+    }
+    // The script's actions the run logic does not list yet go at its end; also after
+    // the user kept a stale run logic.
+    std::string missing = both.actions;
+    if (!replaced && !missing.empty()) {
+      if (missing.back() == ',') missing.pop_back();
+      if (!missing.empty()) {
+        ktvu_append_profile_actions(usp_path, kProfileSection, kProfileKey, missing.c_str());
+      }
+    }
+    return result;
+  });
+}
+
+namespace {
+
+// Appends the non-empty comma-separated entries of text to *list (a comma-separated
+// list without empty entries).
+void AppendEntries(std::string* list, const std::string& text) {
+  for (size_t start = 0; start <= text.size();) {
+    size_t comma = text.find(',', start);
+    if (comma == std::string::npos) comma = text.size();
+    if (comma > start) {
+      if (!list->empty()) *list += ',';
+      list->append(text, start, comma - start);
+    }
+    start = comma + 1;
+  }
+}
+
+}  // namespace
+
+int ktvu_append_profile_actions(const char* usp_path, const char* section, const char* key,
+                                const char* text) {
+  ktvu::SessionState& session = ktvu::Session();
+  config_store* store = session.started ? session.store : nullptr;
+  if (store == nullptr || usp_path == nullptr || section == nullptr || key == nullptr ||
+      text == nullptr) {
+    return 1;
+  }
+  try {
+    config_add_ini_file_source(store, usp_path);
+    // The whole list is written again so that it stays one list without empty entries,
+    // whatever the old value ended with; every other line of the file is kept.
+    std::string list;
+    if (const char* old = config_get_attrib_val(store, usp_path, section, key)) {
+      AppendEntries(&list, old);
+    }
+    AppendEntries(&list, text);
+    config_set_attrib(store, usp_path, section, key, list.c_str());
+    config_save(store, usp_path, 1);
+  } catch (const std::bad_alloc&) {
+    // Not reported, like every other failure of the append.
+  }
+  config_delete_source(store, usp_path);
+  return 1;
+}
