@@ -173,6 +173,11 @@ __attribute__((target("avx2"))) uint64_t CountAvx2(const unsigned char* base, si
 using KernelFn = uint64_t (*)(const unsigned char*, size_t, size_t);
 
 KernelFn Resolve(Kernel kernel) {
+#if defined(GRIDIO32_X86)
+  // The processor's features may be asked before the runtime has read them (from a
+  // static constructor of the host); reading them again is cheap.
+  __builtin_cpu_init();
+#endif
   switch (kernel) {
     case Kernel::kScalar:
       return CountContentBreaksScalar;
