@@ -16,11 +16,10 @@ namespace cli {
 namespace {
 
 // The platform names the descriptors use in their keys, by code.
-constexpr const char* kPlatforms[] = {"Unknown", "SunOS",     "HP-UX",        "AIX",
-                                      "Linux",   "IRIX",      "OSF1",         "UnixWare",
-                                      "FreeBSD", "NetBSD",    "OpenBSD",      "Darwin",
-                                      "zOS",     "Tru64",     "SCO",          "Unix",
-                                      "Windows", "Windows64", "WindowsARM64", "WindowsContainer"};
+constexpr const char* kPlatforms[] = {
+    "Unknown",  "SunOS",   "HP-UX",  "AIX",     "Linux",     "IRIX",         "OSF1",
+    "UnixWare", "FreeBSD", "NetBSD", "OpenBSD", "Darwin",    "zOS",          "Tru64",
+    "SCO",      "QNX",     "Unix",   "Windows", "Windows64", "WindowsARM64", "WindowsContainer"};
 constexpr int kPlatformCount = sizeof kPlatforms / sizeof kPlatforms[0];
 
 struct DriverArgs {
