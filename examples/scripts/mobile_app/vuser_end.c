@@ -1,0 +1,5 @@
+vuser_end()
+{
+	kt_mobile_app_close("mail", LAST);
+	return 0;
+}
