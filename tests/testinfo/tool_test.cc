@@ -1,0 +1,154 @@
+// ktvu actions and ktvu testinfo, run as a user runs them.
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/support/sandbox.h"
+
+extern char** environ;
+
+namespace ktvu {
+namespace test {
+namespace {
+
+struct ToolRun {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+ToolRun RunTool(const Sandbox& box, std::vector<std::string> args) {
+  std::string out_path = box.Path("tool.out");
+  std::string err_path = box.Path("tool.err");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  args.insert(args.begin(), KTVU_TOOL_PATH);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  ToolRun run;
+  pid_t pid = 0;
+  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return run;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = box.Read("tool.out");
+  run.err = box.Read("tool.err");
+  return run;
+}
+
+class ToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    install_ = box_.Install();
+    scripts_ = box_.CopyTree(ExamplesDir() + "/scripts", "scripts");
+  }
+
+  nlohmann::json Json(std::vector<std::string> args, int exit_code = 0) {
+    args.push_back("--json");
+    args.push_back("--install");
+    args.push_back(install_);
+    ToolRun run = RunTool(box_, args);
+    EXPECT_EQ(exit_code, run.exit_code) << run.err;
+    return run.out.empty() ? nlohmann::json() : nlohmann::json::parse(run.out);
+  }
+
+  Sandbox box_;
+  std::string install_;
+  std::string scripts_;
+};
+
+TEST_F(ToolTest, Actions) {
+  const std::string script = scripts_ + "/params_table";
+  struct Case {
+    std::string flag;
+    std::string key;
+    nlohmann::json items;
+  } cases[] = {
+      {"", "actions", {"vuser_init", "Action", "checkout", "vuser_end"}},
+      {"--transactions", "transactions", {"login", "search", "add_to_cart", "pay", "logout"}},
+      {"--rendezvous", "rendezvous", {"before_pay", "after_login"}},
+      {"--recorded", "recorded",
+       nlohmann::json::parse(R"([{"name":"vuser_init","value":"0"},{"name":"Action","value":"1"},
+                                 {"name":"checkout","value":"1"},{"name":"vuser_end","value":"0"}])")},
+      {"--modified", "modified",
+       nlohmann::json::parse(R"([{"name":"vuser_init","value":"0"},{"name":"Action","value":"1"},
+                                 {"name":"checkout","value":"0"},{"name":"vuser_end","value":"0"}])")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    std::vector<std::string> args = {"actions", script};
+    if (!c.flag.empty()) args.push_back(c.flag);
+    nlohmann::json answer = Json(args);
+    EXPECT_EQ(script + "/params_table.usr", answer.at("script"));
+    EXPECT_EQ(c.items, answer.at(c.key));
+  }
+  ToolRun run = RunTool(box_, {"actions", script, "--recorded", "--modified"});
+  EXPECT_EQ(2, run.exit_code);
+  run = RunTool(box_, {"actions", scripts_ + "/none"});
+  EXPECT_EQ(2, run.exit_code);
+}
+
+TEST_F(ToolTest, TestInfoOfTheSampleScript) {
+  nlohmann::json answer =
+      Json({"testinfo", scripts_ + "/params_table", "--data-dir", scripts_ + "/global_data"});
+  EXPECT_EQ(scripts_ + "/params_table/default.cfg", answer.at("settings"));
+  EXPECT_EQ(4, answer.at("iterations"));  // from the run logic
+  const nlohmann::json& params = answer.at("parameters");
+  ASSERT_EQ(7u, params.size());
+  const nlohmann::json& city = params.at(2);
+  EXPECT_EQ("City", city.at("name"));
+  EXPECT_EQ("Global", city.at("location"));
+  EXPECT_EQ(scripts_ + "/global_data/cities.dat", city.at("data_file"));
+  EXPECT_EQ(2, city.at("line_count"));
+  EXPECT_EQ("Once", city.at("update_method"));
+  EXPECT_EQ("Random", city.at("row_selection"));
+  const nlohmann::json& order = params.at(3);
+  EXPECT_EQ("Order", order.at("name"));
+  EXPECT_EQ(4, order.at("line_count"));
+  EXPECT_EQ(2, order.at("start_row"));
+  EXPECT_EQ("EachIteration", order.at("update_method"));
+  EXPECT_EQ("Unique", order.at("row_selection"));
+  EXPECT_EQ(5, order.at("value_for_each_vuser"));
+}
+
+TEST_F(ToolTest, TestInfoWithSettingsText) {
+  std::string tmp = box_.MakeDir("tmp");
+  setenv("TMPDIR", tmp.c_str(), 1);
+  nlohmann::json answer = Json(
+      {"testinfo", scripts_ + "/sap_basic", "--settings", "[Iterations]\nNumOfIterations=9\n"});
+  unsetenv("TMPDIR");
+  EXPECT_EQ("(text)", answer.at("settings"));
+  EXPECT_EQ(9, answer.at("iterations"));
+  EXPECT_EQ(9, answer.at("parameters").at(1).at("values"));
+  EXPECT_TRUE(std::filesystem::is_empty(tmp));
+}
+
+TEST_F(ToolTest, TestInfoFailures) {
+  // The profile's data directory does not hold the global data file.
+  ToolRun run = RunTool(box_, {"testinfo", scripts_ + "/params_table", "--install", install_});
+  EXPECT_EQ(1, run.exit_code);
+  EXPECT_NE(std::string::npos, run.err.find("Error (-81009)")) << run.err;
+
+  // Listed anyway, but the failure to count is not hidden.
+  nlohmann::json answer = Json({"testinfo", scripts_ + "/params_table", "--skip-validate"}, 1);
+  EXPECT_EQ(7u, answer.at("parameters").size());
+  EXPECT_EQ(-1, answer.at("parameters").at(2).at("line_count"));
+  EXPECT_EQ(-81020, answer.at("error").at("code"));
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace ktvu
