@@ -125,7 +125,9 @@ TEST(DriverWalk, GreatestNameOverThePieces) {
     EXPECT_KTVU(c.result, ktvu_get_driver_name_from_type(c.type, c.platform, dst.data()));
     EXPECT_EQ(c.driver, dst.text());
     EXPECT_TRUE(dst.guard_intact());
-    if (c.message != nullptr) EXPECT_EQ(c.message, LastError());
+    if (c.message != nullptr) {
+      EXPECT_EQ(c.message, LastError());
+    }
     ktvu_end();
   }
 }
