@@ -294,12 +294,24 @@ KTVU_EXPORT int ktvu_free_filename_list(FileNameList *list);
 /* Script type and defaults                                                    */
 /* ------------------------------------------------------------------------- */
 
-/* The script's type: its protocol, or "Multi+a+b" for a multi-protocol script. */
+/* The script's type: [General] Type, or for the type "Multi" the combined form
+ * "Multi+a+b" of its ActiveTypes a,b. Returns the count of the last read as
+ * ktvu_get_usr_param gives it (0 for "Multi+" without ActiveTypes). A "Multi" script
+ * needs type_size of at least 8: with 6 or 7 bytes type holds "Multi" and the result
+ * is KTVU_E_TOO_SMALL. A test-case script ("Wendal") without its Test.tsp shows a
+ * message and still succeeds. */
 KTVU_EXPORT int ktvu_get_type(const char *usr_path, char *type, int type_size);
+/* [General] DefaultCfg, DefaultRunLogic, BinaryUserFile: ktvu_get_usr_param's answer. */
 KTVU_EXPORT int ktvu_get_default_cfg(const char *usr_path, char *dst, int dst_size);
 KTVU_EXPORT int ktvu_get_default_usp(const char *usr_path, char *dst, int dst_size);
 KTVU_EXPORT int ktvu_get_binary_user_file(const char *usr_path, char *dst, int dst_size);
+/* [General] UseThreads of a settings file: 1 on, 0 off, 2 not decided, -1 unreadable.
+ * type is not consulted. */
 KTVU_EXPORT int ktvu_cfg_get_use_threads(const char *type, const char *cfg_path);
+/* The regenerated / recorded protocols of a multi-protocol script ([General]
+ * GenerateTypes / RecordedProtocols), or the type of any other script; with
+ * common_names, each protocol's common name followed by a comma. 0, or
+ * KTVU_E_TOO_SMALL when the text does not fit dst with its terminator. */
 KTVU_EXPORT int ktvu_get_regenerate_protocols(const char *usr_path, int common_names, char *dst,
                                               int dst_size);
 KTVU_EXPORT int ktvu_get_recoreded_protocols(const char *usr_path, int common_names, char *dst,
@@ -340,19 +352,30 @@ KTVU_EXPORT int ktvu_get_use_threads_by_platform(const char *type, const char *c
 /* Driver resolution                                                           */
 /* ------------------------------------------------------------------------- */
 
-/* Size of the dst buffers of the three driver queries. */
+/* Size of the dst buffers of the three driver queries: they never write more than
+ * this many bytes, and a descriptor value that does not fit (1024 characters or more)
+ * gives KTVU_E_TOO_SMALL instead of a cut name. */
 #define KTVU_DRIVER_BUFFER_SIZE 1024
 
+/* The driver that runs a script on a platform (codes from 18 on read the keys of 17):
+ * the greatest, without regard to case, of the names that the descriptors of the
+ * type's pieces give for the platform ("Multi+a+b": Multi, a and b). The script's
+ * stored type is used, so a multi-protocol script gets the "Multi" descriptor's. */
 KTVU_EXPORT int ktvu_get_driver_name(const char *usr_path, int platform, char *dst);
 KTVU_EXPORT int ktvu_get_driver_name_from_type(const char *type, int platform, char *dst);
+/* The driver's arguments ("<platform>_ARG"), from the "Multi" descriptor for a
+ * combined type; empty when the descriptor has none. */
 KTVU_EXPORT int ktvu_get_driver_args_from_type(const char *type, int platform, char *dst);
 
 /* ------------------------------------------------------------------------- */
 /* Script command line                                                         */
 /* ------------------------------------------------------------------------- */
 
-/* The driver options from the script's settings. *cmd_line_len: the size of cmd_line
- * on entry (at least 143), the text's length on return. 0, or -1 for bad arguments. */
+/* The driver options from the script's settings (modem speed, non-working days).
+ * *cmd_line_len: the size of cmd_line on entry (at least 143), the text's length on
+ * return. 0; -1 for bad arguments or when the text (at most 412 characters) and its
+ * terminator do not fit, and then nothing is written; KTVU_E_NO_READER for a combined
+ * type without a session. */
 KTVU_EXPORT int ktvu_get_script_cmd_line(const char *type, const char *usr_path, char *cmd_line,
                                          int *cmd_line_len);
 
