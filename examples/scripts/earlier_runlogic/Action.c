@@ -1,0 +1,5 @@
+Action()
+{
+	kt_web_url("home", "URL=http://shop.example/", LAST);
+	return 0;
+}
