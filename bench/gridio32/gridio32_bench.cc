@@ -4,17 +4,20 @@
 // read once before timing). Its size comes from KTVU_BENCH_LINES_MIB (default 16, so CI
 // runs briefly; use 1024 for the figures worth reporting). The file is removed at exit.
 //
-// After the benchmarks, one line gives the ratio of the counter's best time to the best
-// time of `wc -l` (below 1: the counter is faster).
+// After the benchmarks, two lines give the ratio of the counter's best time to the best
+// time of `wc -l` (below 1: the counter is faster), elapsed and in processor time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -41,9 +44,22 @@ DataFile& Data() {
   return data;
 }
 
-// Best seconds per run of the counter and of wc, for the closing ratio.
+// Best seconds per run of the counter and of wc, for the closing ratios: elapsed time,
+// and processor time (user and system), which other work on the machine disturbs less.
 double best_counter = 0;
 double best_wc = 0;
+double best_counter_cpu = 0;
+double best_wc_cpu = 0;
+
+double ThreadCpuSeconds() {
+  timespec ts;
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double Seconds(const timeval& tv) {
+  return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) * 1e-6;
+}
 
 void KeepBest(double* best, double seconds) {
   if (*best == 0 || seconds < *best) *best = seconds;
@@ -87,10 +103,12 @@ void BM_GetNumberOfLinesEx(benchmark::State& state) {
   const DataFile& data = Data();
   int start_row = 1;
   for (auto _ : state) {
+    const double cpu_begin = ThreadCpuSeconds();
     auto begin = std::chrono::steady_clock::now();
     int lines = GetNumberOfLinesEx(data.path.c_str(), ",", &start_row);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    KeepBest(&best_counter_cpu, ThreadCpuSeconds() - cpu_begin);
     if (lines != data.lines) {
       state.SkipWithError("wrong line count");
       break;
@@ -114,13 +132,15 @@ void BM_WcLines(benchmark::State& state) {
     auto begin = std::chrono::steady_clock::now();
     pid_t pid;
     int status = 0;
+    struct rusage usage;
     if (posix_spawnp(&pid, "wc", &actions, nullptr, argv.data(), environ) != 0 ||
-        ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       state.SkipWithError("wc -l did not run");
       break;
     }
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    KeepBest(&best_wc_cpu, Seconds(usage.ru_utime) + Seconds(usage.ru_stime));
     KeepBest(&best_wc, seconds);
     state.SetIterationTime(seconds);
   }
@@ -180,6 +200,8 @@ int main(int argc, char** argv) {
     const double gb = static_cast<double>(Data().bytes) / 1e9;
     std::printf("file %.3f GB: GetNumberOfLinesEx %.2f GB/s, wc -l %.2f GB/s, time ratio %.2f\n",
                 gb, gb / best_counter, gb / best_wc, best_counter / best_wc);
+    std::printf("processor time: GetNumberOfLinesEx %.2f GB/s, wc -l %.2f GB/s, ratio %.2f\n",
+                gb / best_counter_cpu, gb / best_wc_cpu, best_counter_cpu / best_wc_cpu);
   }
   return 0;
 }
