@@ -1,0 +1,90 @@
+// What the two listings share: entries offered once, the answer owned by the caller
+// from the start, and the data files of the script's parameters.
+#include <memory>
+#include <string>
+
+#include "include/kt_pellam.h"
+#include "src/containers/file_name_list.h"
+#include "src/containers/link_lst.h"
+#include "src/filesets/filesets.h"
+#include "src/frame/errors.h"
+#include "src/platform/env.h"
+
+namespace ktvu {
+namespace {
+
+struct TestInfoDeleter {
+  void operator()(TestInfo* info) const { ktvu_free_test_info(info); }
+};
+
+}  // namespace
+
+std::string JoinDir(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  std::string joined;
+  joined.reserve(dir.size() + 1 + name.size());
+  joined.append(dir).append(1, kSeparator).append(name);
+  return joined;
+}
+
+int AddFile(FileNameList* list, const char* dir, const char* name, int kind) {
+  FileNameEntry* entry = file_name_entry_new(dir, name, kind);
+  if (entry != nullptr) {
+    if (list_add_unique(list, entry) == 1) return 0;
+    // Refused: either its path is listed already (the first kind stays), or no node
+    // could be had for it. Only the second is a failure; the entry goes either way.
+    bool listed = list_find(list, entry) != nullptr;
+    file_name_entry_free(entry);
+    if (listed) return 0;
+  }
+  return SetLastError(KTVU_E_NO_MEMORY, KTVU_MSG_OUT_OF_MEMORY);
+}
+
+PendingList::~PendingList() {
+  if (kept_) return;
+  ktvu_free_filename_list(*out_);
+  *out_ = nullptr;
+}
+
+int PendingList::Create() {
+  // Zero-filled, set up with the entry callbacks and an index that keeps each
+  // duplicate check constant-time however long the list grows.
+  FileNameList* list = file_name_list_new();
+  if (list == nullptr) {
+    kept_ = true;  // nothing was stored: *out stays as the caller left it
+    return SetLastError(KTVU_E_NO_MEMORY, KTVU_MSG_OUT_OF_MEMORY);
+  }
+  *out_ = list;
+  return 0;
+}
+
+int ListDataFiles(const char* usr_path, const char* run_settings, bool local, FileNameList* list) {
+  TestInfo* raw = nullptr;
+  int code = ktvu_get_test_info(usr_path, run_settings, &raw);
+  std::unique_ptr<TestInfo, TestInfoDeleter> info(raw);
+  if (!IsCompleteInfo(code)) return code;
+  if (!info) return code;
+
+  for (void* item = list_first(info.get()); item != nullptr; item = list_next(info.get())) {
+    const ParamDataFile* file = static_cast<const ParamEntry*>(item)->data_file;
+    if (file == nullptr || file->exclude_from_file_sets != 0 || file->path[0] == '\0') continue;
+    int kind = 0;
+    if (local && file->location == 0) kind = kFileLocalData;
+    if (!local && file->location == 1) kind = kFileGlobalData;
+    if (!local && file->location == 2) kind = kFileDirectoryData;
+    if (kind == 0) continue;
+    // The record's path is the data file's whole path already.
+    if (int rc = AddFile(list, nullptr, file->path, kind); rc != 0) return rc;
+  }
+  return code;
+}
+
+int ListingResult(int info_code, bool cut) {
+  if (cut) return KTVU_E_TOO_SMALL;
+  if (info_code == KTVU_E_ALL_DATA_FILES || info_code == KTVU_E_SOME_DATA_FILES) {
+    return SetLastError(info_code, KTVU_MSG_DATA_FILES);
+  }
+  return info_code;
+}
+
+}  // namespace ktvu

@@ -1,0 +1,106 @@
+// Script file sets: the files of a script inside its directory (ktvu_get_local_files)
+// and outside it (ktvu_get_global_files), as FileNameList answers. The exports are
+// declared in include/kt_pellam.h; this header holds what the two listings share and
+// the steps of the local listing that the tests drive on their own.
+//
+// Every entry is a canonical path with one kind. A path already listed is not listed
+// again: it keeps the kind it was first offered with.
+#ifndef KTVU_FILESETS_FILESETS_H_
+#define KTVU_FILESETS_FILESETS_H_
+
+#include <string>
+
+#include "include/kt_pellam.h"
+
+namespace ktvu {
+
+// The kinds an entry carries (FileNameEntry.kind). Kind 128 is shared by every file
+// that a script carries along without naming its role: extra files, the AED file, and
+// what the protocol descriptors add.
+enum FileKind : int {
+  kFileLocalData = 1,               // data file of a "Local" table parameter
+  kFileGlobalData = 2,              // data file in the global data directory
+  kFileDirectoryData = 4,           // data file in a directory the parameter names
+  kFileDescriptor = 16,             // the script descriptor (.usr)
+  kFileSettings = 32,               // run-time settings named by [General] DefaultCfg
+  kFileActionSource = 64,           // an action source (or a wildcard for all of them)
+  kFileExtra = 128,                 // extra, AED, protocol file or directory
+  kFileParamFile = 256,             // local parameter file ([General] ParameterFile)
+  kFileGlobalParamRelative = 512,   // global parameter file under the global data dir
+  kFileGlobalParamAbsolute = 1024,  // global parameter file named by an absolute path
+  kFileRunLogic = 4096,             // run logic named by the settings' DefaultRunLogic
+  kFileLocalComponent = 65536,      // component named relative to the script directory
+  kFileComponentRelative = 131072,  // component under the global data directory
+  kFileComponentAbsolute = 262144,  // component named by an absolute path
+};
+
+// dir joined to name with the native separator; name alone when dir is empty (a
+// separator in front would make a relative name root-absolute).
+std::string JoinDir(const std::string& dir, const std::string& name);
+
+// Makes the entry of dir and name (either may be null; see file_name_entry_new) and
+// offers it to list. 0 when it was added or its path was already listed (the new entry
+// is then released); -81011 with the out-of-memory message when the entry cannot be
+// made or linked.
+int AddFile(FileNameList* list, const char* dir, const char* name, int kind);
+
+// The answer of a listing while it is built. Create() stores a new list in the caller's
+// *out at once; unless Keep() is called, the list is released and *out set to null when
+// this object goes (a failure, an exception). Steps that release the list themselves
+// leave *out null, which this object then finds.
+class PendingList {
+ public:
+  explicit PendingList(FileNameList** out) : out_(out) {}
+  PendingList(const PendingList&) = delete;
+  PendingList& operator=(const PendingList&) = delete;
+  ~PendingList();
+
+  // 0, or -81011 with its message when the list cannot be made (*out untouched).
+  int Create();
+  FileNameList* get() const { return *out_; }
+  FileNameList** out() const { return out_; }
+  void Keep() { kept_ = true; }
+
+ private:
+  FileNameList** out_;
+  bool kept_ = false;
+};
+
+// Reads the script's test information (ktvu_get_test_info with run_settings) and lists
+// the data files of its parameters that are not left out of the file sets: those of the
+// script directory (location 0) with kind 1 when local is set; otherwise those of the
+// global data directory (location 1) with kind 2 and of a named directory (location 2)
+// with kind 4. A data file without a path is not listed. Returns the test information's
+// code when it leaves a complete answer (0, -81019, -81020), else its failure code, or
+// -81011 when an entry cannot be made.
+int ListDataFiles(const char* usr_path, const char* run_settings, bool local, FileNameList* list);
+
+// True when the test information's code leaves a complete answer.
+inline bool IsCompleteInfo(int code) {
+  return code == 0 || code == KTVU_E_ALL_DATA_FILES || code == KTVU_E_SOME_DATA_FILES;
+}
+
+// The code a listing returns when its steps succeeded: -81027 when a key list was cut,
+// else the test information's code. The data-file message is set again for -81019 and
+// -81020, since the reads after the test information may have replaced it.
+int ListingResult(int info_code, bool cut);
+
+}  // namespace ktvu
+
+// Adds what the descriptors of the script's protocols name for every script of their
+// protocol: the files of the script directory matching each "RunTimeExtraFileExt"
+// pattern (section "Pellam", comma-separated), then each "RunTimeExtraDir" directory
+// under the script directory that exists (every one when include_missing_dirs is
+// nonzero), all with kind 128. 0; -81001 (no message) when the script names no
+// protocol; a descriptor read's code (-81049, -81050, ...) with its message. On these
+// failures *list keeps what was listed. When an entry cannot be made: -81011 with its
+// message, the list released and *list null.
+int ktvu_add_protocol_files(const char* usr_path, FileNameList** list, int include_missing_dirs);
+
+// Adds the entries of dir whose names match pattern (Windows wildcard rules; a pattern
+// may name a subdirectory of dir, whose entries are then listed there), directories
+// included, kind 128. When nothing matches, the pattern itself is listed, but only
+// while the session skips file validation. 0, or -81011 as ktvu_add_protocol_files.
+int ktvu_add_matching_files(const char* pattern, const char* dir, FileNameList** list);
+
+#endif  // KTVU_FILESETS_FILESETS_H_
