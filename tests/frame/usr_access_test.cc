@@ -308,6 +308,7 @@ TEST_F(UsrAccessTest, SectionRecordsReleasesItsBlockWhenGrowingFails) {
   block = nullptr;
   EXPECT_EQ(0, ktvu_get_section_records(path.c_str(), "Actions", nullptr, &block));
   EXPECT_EQ(nullptr, block);  // and the leak checker sees the first block released
+  EXPECT_EQ(1, faults.failures(FaultEnv::kAllocation));
 
   faults.FailNext(FaultEnv::kAllocation);
   block = nullptr;
