@@ -38,7 +38,7 @@ const void* config_get_source(config_store* store, const char* path) {
 
 int config_delete_source(config_store* store, const char* path) {
   if (store == nullptr || path == nullptr) return kConfigBadArgument;
-  return store->sources.erase(path) == 1 ? 0 : kConfigNoSource;
+  return store->Forget(path) ? 0 : kConfigNoSource;
 }
 
 const char* config_get_attrib_val(config_store* store, const char* path, const char* section,

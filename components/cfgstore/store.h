@@ -2,6 +2,7 @@
 #ifndef KTVU_COMPONENTS_CFGSTORE_STORE_H_
 #define KTVU_COMPONENTS_CFGSTORE_STORE_H_
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,11 +40,20 @@ struct config_store {
   std::unordered_map<std::string_view, std::unique_ptr<ktvu::cfgstore::Source>> sources;
   // The answer of config_get_attrib_val, valid until the next call.
   std::string scratch;
+  // The source found last: callers ask about one file many times in a row.
+  ktvu::cfgstore::Source* last = nullptr;
 
   ktvu::ini::Document* Find(const char* path) {
     if (path == nullptr) return nullptr;
+    if (last != nullptr && std::strcmp(path, last->path.c_str()) == 0) return &last->doc;
     auto it = sources.find(path);
-    return it == sources.end() ? nullptr : &it->second->doc;
+    if (it == sources.end()) return nullptr;
+    last = it->second.get();
+    return &last->doc;
+  }
+  bool Forget(const char* path) {
+    last = nullptr;
+    return sources.erase(path) == 1;
   }
 };
 

@@ -233,8 +233,9 @@ bool Document::Load(const std::string& path) {
 }
 
 const Document::Impl& Document::impl() const {
+  if (impl_) return *impl_;
   static const Impl empty;  // what a moved-from document reads as
-  return impl_ ? *impl_ : empty;
+  return empty;
 }
 
 const std::string& Document::text() const { return impl().text; }

@@ -11,6 +11,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <emmintrin.h>
+#endif
+
 namespace ktvu {
 namespace ini {
 namespace scan {
@@ -72,25 +76,42 @@ inline char FoldByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c
 
 // The first LF or CR at or after p, else end.
 inline const char* FindBreak(const char* p, const char* end) {
-  while (end - p >= 8) {
-    uint64_t w = Load64(p);
-    uint64_t hits = ZeroBytes(w ^ ('\n' * kOnes)) | ZeroBytes(w ^ ('\r' * kOnes));
-    if (hits != 0) break;
-    p += 8;
+#if defined(__SSE2__) && defined(__GNUC__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; end - p >= 16; p += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+    if (hits != 0) return p + __builtin_ctz(static_cast<unsigned>(hits));
   }
+#else
+  for (; end - p >= 8; p += 8) {
+    uint64_t w = Load64(p);
+    if ((ZeroBytes(w ^ ('\n' * kOnes)) | ZeroBytes(w ^ ('\r' * kOnes))) != 0) break;
+  }
+#endif
   while (p < end && !IsBreak(*p)) ++p;
   return p;
 }
 
 // Equality of n bytes without regard to ASCII case.
 inline bool EqualFold(const char* a, const char* b, size_t n) {
-  for (; n >= 8; a += 8, b += 8, n -= 8) {
+  if (n < 4) {
+    for (; n > 0; ++a, ++b, --n) {
+      if (FoldByte(*a) != FoldByte(*b)) return false;
+    }
+    return true;
+  }
+  if (n < 8) {  // two overlapping four-byte words cover it
+    uint64_t wa = (Load32(a) << 32) | Load32(a + n - 4);
+    uint64_t wb = (Load32(b) << 32) | Load32(b + n - 4);
+    return FoldWord(wa) == FoldWord(wb);
+  }
+  for (; n > 8; a += 8, b += 8, n -= 8) {
     if (FoldWord(Load64(a)) != FoldWord(Load64(b))) return false;
   }
-  for (; n > 0; ++a, ++b, --n) {
-    if (FoldByte(*a) != FoldByte(*b)) return false;
-  }
-  return true;
+  // The last word, overlapping the one before when n is not a multiple of eight.
+  return FoldWord(Load64(a + n - 8)) == FoldWord(Load64(b + n - 8));
 }
 inline bool EqualFold(std::string_view a, std::string_view b) {
   return a.size() == b.size() && EqualFold(a.data(), b.data(), a.size());
