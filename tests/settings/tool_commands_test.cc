@@ -1,0 +1,164 @@
+// The ktvu subcommands over the settings exports, run as a user runs them: prepare and
+// refresh, their exit codes, text and JSON.
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/support/sandbox.h"
+
+extern char** environ;
+
+namespace ktvu {
+namespace test {
+namespace {
+
+struct ToolRun {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+ToolRun RunTool(const Sandbox& box, std::vector<std::string> args) {
+  std::string out_path = box.Path("tool.out"), err_path = box.Path("tool.err");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  args.insert(args.begin(), KTVU_TOOL_PATH);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  ToolRun run;
+  pid_t pid = 0;
+  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return run;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = box.Read("tool.out");
+  run.err = box.Read("tool.err");
+  return run;
+}
+
+class ToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    install_ = box_.Install();
+    script_ = box_.Script("earlier_runlogic");
+    box_.MakeDir("out");
+  }
+
+  Sandbox box_;
+  std::string install_, script_;
+};
+
+TEST_F(ToolTest, PrepareBuildsRunLogic) {
+  ToolRun run =
+      RunTool(box_, {"prepare", script_, "--out-cfg", box_.Path("out/run.cfg"), "--out-usp",
+                     box_.Path("out/run.usp"), "--install", install_, "--json"});
+  ASSERT_EQ(0, run.exit_code) << run.err;
+  nlohmann::json answer = nlohmann::json::parse(run.out);
+  EXPECT_EQ("VXWeb", answer.at("type"));
+  EXPECT_EQ(install_ + "/dat/pellam.dat", answer.at("pellam_dat"));
+  EXPECT_EQ(box_.Path("out/run.cfg"), answer.at("settings"));
+  EXPECT_NE(std::string::npos,
+            box_.Read("out/run.usp").find("Profile Actions name=vuser_init,Action,search"));
+}
+
+TEST_F(ToolTest, PrepareCopiesGivenFilesAsText) {
+  std::string web = box_.Script("web_basic");
+  ToolRun run =
+      RunTool(box_, {"prepare", web, "--cfg", web + "/default.cfg", "--usp", web + "/default.usp",
+                     "--out-cfg", box_.Path("out/w.cfg"), "--out-usp", box_.Path("out/w.usp"),
+                     "--force", "--install", install_});
+  ASSERT_EQ(0, run.exit_code) << run.err;
+  EXPECT_NE(std::string::npos, run.out.find("type        VXWeb\n"));
+  EXPECT_NE(std::string::npos, run.out.find("pellam.dat  " + install_ + "/dat/pellam.dat\n"));
+  EXPECT_EQ(box_.Read(web + "/default.usp"), box_.Read("out/w.usp"));
+}
+
+TEST_F(ToolTest, PrepareFailures) {
+  std::string untyped = box_.Write("untyped/untyped.usr", "[General]\nDefaultCfg=x.cfg\n");
+  const std::string out_cfg = box_.Path("out/run.cfg"), out_usp = box_.Path("out/run.usp");
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    int exit_code;
+    std::string err;
+  } rows[] = {
+      {"no output folder",
+       {"prepare", script_, "--out-cfg", box_.Path("none/run.cfg"), "--out-usp", out_usp},
+       1,
+       "cannot copy the settings to " + box_.Path("none/run.cfg")},
+      {"missing settings",
+       {"prepare", script_, "--cfg", box_.Path("gone.cfg"), "--out-cfg", out_cfg, "--out-usp",
+        out_usp},
+       1,
+       "no such settings file: " + box_.Path("gone.cfg")},
+      {"the library's message",
+       {"prepare", untyped, "--out-cfg", out_cfg, "--out-usp", out_usp},
+       1,
+       "Error (-81003): KT_PELLAM internal error (Failed at: 'ktvu_copy_cfg_and_usp')"},
+      {"no --out-usp", {"prepare", script_, "--out-cfg", out_cfg}, 2, "--out-usp"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> args = row.args;
+    args.insert(args.end(), {"--install", install_});
+    ToolRun run = RunTool(box_, args);
+    EXPECT_EQ(row.exit_code, run.exit_code);
+    EXPECT_NE(std::string::npos, run.err.find(row.err)) << run.err;
+  }
+}
+
+// A stale run logic: --check only tells; without --yes it is kept (missing actions are
+// still appended) and the tool says so; with --yes it is replaced.
+TEST_F(ToolTest, Refresh) {
+  std::string usp =
+      box_.Write("out/run.usp", "[Profile Actions]\nProfile Actions name=vuser_init,Gone\n");
+  std::vector<std::string> base = {"refresh",   script_,  "--usp", usp,
+                                   "--install", install_, "--json"};
+
+  std::vector<std::string> check = base;
+  check.push_back("--check");
+  ToolRun run = RunTool(box_, check);
+  ASSERT_EQ(0, run.exit_code) << run.err;
+  EXPECT_EQ(true, nlohmann::json::parse(run.out).at("stale"));
+  EXPECT_EQ("[Profile Actions]\nProfile Actions name=vuser_init,Gone\n", box_.Read(usp));
+
+  run = RunTool(box_, base);
+  ASSERT_EQ(0, run.exit_code) << run.err;
+  nlohmann::json kept = nlohmann::json::parse(run.out);
+  EXPECT_EQ(false, kept.at("replaced"));
+  EXPECT_NE(std::string::npos, kept.at("outcome").get<std::string>().find("--yes"));
+  EXPECT_EQ((std::vector<std::string>{"vuser_init", "Gone", "Action", "search", "vuser_end"}),
+            kept.at("actions").get<std::vector<std::string>>());
+
+  std::vector<std::string> yes = base;
+  yes.push_back("--yes");
+  run = RunTool(box_, yes);
+  ASSERT_EQ(0, run.exit_code) << run.err;
+  EXPECT_EQ(true, nlohmann::json::parse(run.out).at("replaced"));
+  EXPECT_EQ(box_.Read(script_ + "/default.usp"), box_.Read(usp));
+}
+
+TEST_F(ToolTest, RefreshUpToDateAsText) {
+  std::string web = box_.Script("web_basic");
+  ToolRun run = RunTool(box_, {"refresh", web, "--install", install_});
+  ASSERT_EQ(0, run.exit_code) << run.err;
+  EXPECT_NE(std::string::npos, run.out.find("run logic  " + web + "/default.usp\n"));
+  EXPECT_NE(std::string::npos, run.out.find("stale      false\n"));
+  EXPECT_NE(std::string::npos, run.out.find("outcome    up to date\n"));
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace ktvu
