@@ -1,0 +1,5 @@
+vuser_end()
+{
+	kt_web_url("logout", "URL=" SITE_URL "/logout", LAST);
+	return 0;
+}

@@ -1,0 +1,5 @@
+vuser_end()
+{
+	kt_sock_close("orders");
+	return 0;
+}
