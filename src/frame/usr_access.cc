@@ -19,7 +19,7 @@ namespace {
 constexpr size_t kValueSize = 260;  // value buffer of the internal one-key reads
 
 // The store while a session is open. Null before ktvu_start, after ktvu_end, and after
-// an ktvu_end whose directory removal failed (the session then still counts as
+// a ktvu_end whose directory removal failed (the session then still counts as
 // started, but its store is gone).
 config_store* OpenStore() {
   SessionState& session = Session();

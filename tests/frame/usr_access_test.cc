@@ -370,7 +370,7 @@ TEST_F(UsrAccessTest, WithoutASessionKeyFromFileReadsTheFileAfresh) {
   EXPECT_STREQ("VXWeb", out);
 }
 
-// An ktvu_end whose directory removal failed leaves the session started without a store;
+// A ktvu_end whose directory removal failed leaves the session started without a store;
 // the readers must then answer as if it were closed.
 TEST_F(UsrAccessTest, ASessionWithoutAStoreAnswersAsClosed) {
   Start();
