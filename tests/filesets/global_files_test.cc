@@ -1,0 +1,207 @@
+// ktvu_get_global_files: data files outside the script, the global parameter file and
+// the components, each listed once, and the codes that come with or without a list.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "include/kt_pellam.h"
+#include "src/containers/link_lst.h"
+#include "src/outside/memsvc.h"
+#include "tests/filesets/filesets_fixture.h"
+
+namespace ktvu {
+namespace test {
+namespace {
+
+using GlobalFilesTest = FileSetsTest;
+
+TEST_F(GlobalFilesTest, SampleScript) {
+  const std::string dir = box_.Script("file_sets");
+  std::vector<File> files;
+  ASSERT_KTVU(0, Global(dir + "/file_sets.usr", &files));
+  EXPECT_EQ(Sorted({{Canon(data_dir_ + "/common.prm"), 512},
+                    {Canon(data_dir_ + "/lib/checksum.c"), 131072},
+                    {"/opt/pellam/components/tls_support.so", 262144}}),
+            Sorted(files));
+}
+
+TEST_F(GlobalFilesTest, DataFilesOutsideTheScript) {
+  box_.Write("global/cities.dat", "City\nOslo\nLima\n");
+  const std::string shared = Canon(box_.Path("shared"));
+  box_.Write("shared/products.dat", "Product\nlamp\n");
+  box_.Write("scripts/s/users.dat", "User\nann\n");
+  box_.Write("scripts/s/s.prm", TableParam("City", "cities.dat", "Global") +
+                                    TableParam("Product", "products.dat", shared) +
+                                    TableParam("User", "users.dat", "Local") +
+                                    TableParam("Town", "cities.dat", "Global"));
+  // The components name the two data files again, relative and absolute: each path is
+  // listed once, with the kind it was first offered with.
+  const std::string usr = WriteScript("ParameterFile=s.prm\n",
+                                      "[Components]\ncities.dat=\n" + shared + "/products.dat=\n");
+  std::vector<File> files;
+  ASSERT_KTVU(0, Global(usr, &files));
+  EXPECT_EQ(Sorted({{Canon(data_dir_ + "/cities.dat"), 2}, {shared + "/products.dat", 4}}),
+            Sorted(files));
+}
+
+TEST_F(GlobalFilesTest, ParameterFileAndComponents) {
+  struct Case {
+    const char* label;
+    std::string general;
+    std::string rest;
+    std::vector<File> expected;
+  } cases[] = {
+      {"relative parameter file",
+       "GlobalParameterFile=common.prm\n",
+       "",
+       {{Canon(data_dir_ + "/common.prm"), 512}}},
+      {"relative with dots",
+       "GlobalParameterFile=sub/../g.prm\n",
+       "",
+       {{Canon(data_dir_ + "/g.prm"), 512}}},
+      {"absolute parameter file",
+       "GlobalParameterFile=/srv/params/g.prm\n",
+       "",
+       {{"/srv/params/g.prm", 1024}}},
+      {"empty parameter file", "GlobalParameterFile=\n", "", {}},
+      {"components",
+       "",
+       "[Components]\nlib/a.dll=\n/opt/b.dll=\n",
+       {{Canon(data_dir_ + "/lib/a.dll"), 131072}, {"/opt/b.dll", 262144}}},
+      {"backslashes",
+       "",
+       "[Components]\nlib\\c.dll=\n",
+       {{Canon(data_dir_ + "/lib/c.dll"), 131072}}},
+      {"empty components", "", "[Components]\n", {}},
+      {"parameter file also a component",
+       "GlobalParameterFile=p.prm\n",
+       "[Components]\np.prm=\n",
+       {{Canon(data_dir_ + "/p.prm"), 512}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string usr = WriteScript(c.general, c.rest);
+    std::vector<File> files;
+    EXPECT_KTVU(0, Global(usr, &files));
+    EXPECT_EQ(Sorted(c.expected), Sorted(files));
+  }
+}
+
+TEST_F(GlobalFilesTest, ComponentsCutKeepWhatFitted) {
+  std::string components = "[Components]\n";
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "component_%03d.dll", i);
+    names.push_back(name);
+    components += std::string(name) + "=\n";
+  }
+  const std::string usr = WriteScript("", components);
+  std::vector<File> files;
+  EXPECT_KTVU(KTVU_E_TOO_SMALL, Global(usr, &files));
+  // The names grow in list order, so each entry is placed last: a prefix of the keys.
+  ASSERT_GT(files.size(), 50u);
+  ASSERT_LT(files.size(), names.size());
+  for (size_t i = 0; i < files.size(); ++i) {
+    EXPECT_EQ((File{Canon(data_dir_ + "/" + names[i]), 131072}), files[i]);
+  }
+}
+
+TEST_F(GlobalFilesTest, UncountedDataFilesKeepTheList) {
+  ktvu_set_skip_validate_of_file(1);  // missing data files are listed, not refused
+  box_.Write("global/present.dat", "City\nOslo\n");
+  struct Case {
+    const char* label;
+    std::string params;
+    int code;
+    std::vector<File> expected;
+  } cases[] = {
+      {"every file",
+       TableParam("A", "gone.dat", "Global"),
+       KTVU_E_ALL_DATA_FILES,
+       {{Canon(data_dir_ + "/gone.dat"), 2}, {Canon(data_dir_ + "/lib.dll"), 131072}}},
+      {"some files",
+       TableParam("A", "gone.dat", "Global") + TableParam("B", "present.dat", "Global"),
+       KTVU_E_SOME_DATA_FILES,
+       {{Canon(data_dir_ + "/gone.dat"), 2},
+        {Canon(data_dir_ + "/present.dat"), 2},
+        {Canon(data_dir_ + "/lib.dll"), 131072}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ktvu_clear_cashed_file(box_.Write("scripts/s/s.prm", c.params).c_str());
+    const std::string usr = WriteScript("ParameterFile=s.prm\n", "[Components]\nlib.dll=\n");
+    std::vector<File> files;
+    EXPECT_KTVU(c.code, Global(usr, &files));
+    EXPECT_EQ("Error (" + std::to_string(c.code) + "): KT_PELLAM: Cannot open script data files.",
+              LastError());
+    EXPECT_EQ(Sorted(c.expected), Sorted(files));
+  }
+}
+
+TEST_F(GlobalFilesTest, NoIterationsNoList) {
+  const std::string usr = WriteScript("GlobalParameterFile=g.prm\n");
+  const std::string cfg = box_.Write("scripts/s/none.cfg", "[Iterations]\nPacing=1\n");
+  FileNameList placeholder = {};
+  FileNameList* list = &placeholder;
+  EXPECT_KTVU(KTVU_E_NO_ITERATIONS, ktvu_get_global_files(usr.c_str(), cfg.c_str(), &list));
+  EXPECT_EQ(nullptr, list);
+  EXPECT_EQ("Error (-81015): KT_PELLAM: Number of iterations is not defined in file '" + cfg + "'.",
+            LastError());
+}
+
+TEST_F(GlobalFilesTest, NullArguments) {
+  const std::string usr = WriteScript("");
+  const std::string cfg = Cfg();
+  FileNameList* list = nullptr;
+  EXPECT_EQ(KTVU_E_INTERNAL, ktvu_get_global_files(nullptr, cfg.c_str(), &list));
+  EXPECT_EQ(KTVU_E_INTERNAL, ktvu_get_global_files(usr.c_str(), nullptr, &list));
+  EXPECT_EQ(KTVU_E_INTERNAL, ktvu_get_global_files(usr.c_str(), cfg.c_str(), nullptr));
+  EXPECT_EQ("Error (-81012): KT_PELLAM internal error (Failed at: 'ktvu_get_global_files')",
+            LastError());
+  EXPECT_EQ(nullptr, list);
+}
+
+// List nodes come from a budget; every node past it is refused.
+int g_node_budget = 0;
+int g_refused = 0;
+void* BudgetAlloc(size_t size) {
+  if (g_node_budget <= 0) {
+    ++g_refused;
+    return nullptr;
+  }
+  --g_node_budget;
+  return maw_malloc(size);
+}
+
+TEST_F(GlobalFilesTest, EveryNodeFailureGivesNoList) {
+  const std::string usr =
+      WriteScript("GlobalParameterFile=g.prm\n", "[Components]\na.dll=\nb.dll=\n");
+  const std::string cfg = Cfg();
+  int failures = 0;
+  for (int budget = 0;; ++budget) {
+    SCOPED_TRACE(budget);
+    g_node_budget = budget;
+    g_refused = 0;
+    ListAlloc previous = list_set_alloc(BudgetAlloc);
+    FileNameList* list = nullptr;
+    int rc = ktvu_get_global_files(usr.c_str(), cfg.c_str(), &list);
+    list_set_alloc(previous);
+    std::vector<File> files = Entries(list);
+    ktvu_free_filename_list(list);
+    if (g_refused == 0) {
+      EXPECT_KTVU(0, rc);
+      EXPECT_EQ(3u, files.size());
+      break;
+    }
+    ++failures;
+    EXPECT_EQ(KTVU_E_NO_MEMORY, rc);
+    EXPECT_EQ(nullptr, list);
+    EXPECT_EQ("Error (-81011): KT_PELLAM: Out of memory.", LastError());
+  }
+  EXPECT_GE(failures, 4);  // the list, the test information and the three entries
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace ktvu

@@ -1,0 +1,173 @@
+// ktvu files and ktvu aed, run as a user runs them.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/support/sandbox.h"
+
+extern char** environ;
+
+namespace ktvu {
+namespace test {
+namespace {
+
+struct ToolRun {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+ToolRun RunTool(const Sandbox& box, std::vector<std::string> args) {
+  const std::string out_path = box.Path("tool.out");
+  const std::string err_path = box.Path("tool.err");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  args.insert(args.begin(), KTVU_TOOL_PATH);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  ToolRun run;
+  pid_t pid = 0;
+  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return run;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = box.Read("tool.out");
+  run.err = box.Read("tool.err");
+  return run;
+}
+
+class FilesToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    install_ = box_.Install();
+    scripts_ = box_.CopyTree(ExamplesDir() + "/scripts", "scripts");
+  }
+
+  nlohmann::json Json(std::vector<std::string> args, int exit_code = 0) {
+    args.insert(args.end(), {"--json", "--install", install_});
+    ToolRun run = RunTool(box_, args);
+    EXPECT_EQ(exit_code, run.exit_code) << run.err;
+    return run.out.empty() ? nlohmann::json() : nlohmann::json::parse(run.out);
+  }
+
+  // "list kind" by path, relative to the scripts' folder where it lies there.
+  std::map<std::string, std::string> Kinds(const nlohmann::json& answer) const {
+    std::map<std::string, std::string> kinds;
+    for (const auto& file : answer["files"]) {
+      std::string path = file["path"];
+      if (path.rfind(scripts_ + "/", 0) == 0) path = path.substr(scripts_.size() + 1);
+      kinds[path] = file["list"].get<std::string>() + " " + file["kind"].get<std::string>();
+    }
+    return kinds;
+  }
+
+  Sandbox box_;
+  std::string install_;
+  std::string scripts_;
+};
+
+TEST_F(FilesToolTest, KindsInWords) {
+  nlohmann::json answer = Json({"files", scripts_ + "/file_sets", "--data-dir", "/srv/data"});
+  std::map<std::string, std::string> expected = {
+      {"file_sets/customers.dat", "local data file"},
+      {"file_sets/helpers.h", "local extra file"},
+      {"file_sets/notes.txt", "local extra file"},
+      {"file_sets/snapshot.grd2", "local extra file"},
+      {"file_sets/default.cfg", "local settings"},
+      {"file_sets/default.usp", "local run logic"},
+      {"file_sets/file_sets.usr", "local descriptor"},
+      {"file_sets/file_sets.prm", "local parameter file"},
+      {"file_sets/vuser_init.c", "local action source"},
+      {"file_sets/Action.c", "local action source"},
+      {"file_sets/search.c", "local action source"},
+      {"file_sets/vuser_end.c", "local action source"},
+      {"file_sets/lib/checksum.c", "local component"},
+      {"file_sets/KtwiAedScript.xml", "local AED file"},
+      {"file_sets/browser.inf", "local protocol file or directory"},
+      {"file_sets/data", "local protocol file or directory"},
+      {"/srv/data/common.prm", "global parameter file"},
+      {"/srv/data/lib/checksum.c", "global component"},
+      {"/opt/pellam/components/tls_support.so", "global component"},
+  };
+  EXPECT_EQ(expected, Kinds(answer));
+}
+
+TEST_F(FilesToolTest, ListsAndOptions) {
+  const std::string script = scripts_ + "/file_sets_multi";
+  struct Case {
+    std::vector<std::string> options;
+    std::map<std::string, std::string> some;  // rows that must be there
+    std::vector<std::string> absent;
+  } cases[] = {
+      {{"--local"},
+       {{"file_sets_multi/orders.ws", "local protocol file or directory"}},
+       {"file_sets_multi/data", "/opt/pellam/params/site.prm"}},
+      {{"--local", "--include-missing-dirs"},
+       {{"file_sets_multi/data", "local protocol file or directory"}},
+       {"/opt/pellam/params/site.prm"}},
+      {{"--global"},
+       {{"/opt/pellam/params/site.prm", "global parameter file"}},
+       {"file_sets_multi/orders.ws"}},
+      {{"--skip-validate", "--local"},
+       {{"file_sets_multi/*.c", "local action source"},
+        {"file_sets_multi/*.inf", "local protocol file or directory"}},
+       {"file_sets_multi/Action.c"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"files", script};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    SCOPED_TRACE(nlohmann::json(args).dump());
+    std::map<std::string, std::string> kinds = Kinds(Json(args));
+    for (const auto& [path, kind] : c.some) EXPECT_EQ(kind, kinds[path]) << path;
+    for (const std::string& path : c.absent) EXPECT_EQ(0u, kinds.count(path)) << path;
+  }
+}
+
+TEST_F(FilesToolTest, FailureShowsWhatWasListed) {
+  // A data file that cannot be counted: the list is shown, and the tool still fails.
+  box_.Write("scripts/file_sets/file_sets.prm",
+             "[parameter:Gone]\nParamName=Gone\nType=Table\nTable=gone.dat\nTableLocation=Local\n"
+             "ColumnName=Col\nDelimiter=,\nStartRow=1\nGenerateNewVal=EachIteration\n"
+             "SelectNextRow=Sequential\n");
+  nlohmann::json answer = Json({"files", scripts_ + "/file_sets", "--local", "--skip-validate"}, 1);
+  EXPECT_EQ(KTVU_E_ALL_DATA_FILES, answer["error"]["code"]);
+  EXPECT_EQ("local data file", Kinds(answer)["file_sets/gone.dat"]);
+
+  ToolRun run = RunTool(box_, {"files", scripts_ + "/file_sets", "--settings",
+                               "[Iterations]\nPacing=1\n", "--install", install_});
+  EXPECT_EQ(1, run.exit_code);
+  EXPECT_NE(std::string::npos, run.err.find("Number of iterations is not defined")) << run.err;
+}
+
+TEST_F(FilesToolTest, Aed) {
+  nlohmann::json uses = Json({"aed", scripts_ + "/file_sets"});
+  EXPECT_EQ(true, uses["uses_aed"]);
+  EXPECT_EQ(scripts_ + "/file_sets/KtwiAedScript.xml", uses["aed_file"]);
+  EXPECT_EQ("KtwiAedScript.xml", uses["settings_name"]);
+
+  nlohmann::json none = Json({"aed", scripts_ + "/file_sets_multi"});
+  EXPECT_EQ(false, none["uses_aed"]);
+  EXPECT_EQ("", none["aed_file"]);
+
+  // Other settings that name another file, in their own folder.
+  std::string cfg = box_.Write("elsewhere/run.cfg", "[WEB]\nAedFileNameScript=flow.xml\n");
+  nlohmann::json other = Json({"aed", scripts_ + "/file_sets_multi", "--settings", cfg});
+  EXPECT_EQ(true, other["uses_aed"]);
+  EXPECT_EQ(box_.Path("elsewhere/flow.xml"), other["aed_file"]);
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace ktvu
