@@ -141,10 +141,14 @@ struct Query {
   std::string section, key;
 };
 
+// Queries cycle through this many random pairs: more than the caches of the large file
+// hold.
+constexpr size_t kQueryMask = (1u << 16) - 1;
+
 // Random existing (section, key) pairs, each name in a random mix of cases.
 std::vector<Query> MakeQueries(const TestFile& f) {
   std::mt19937 rng(42);
-  std::vector<Query> queries(4096);
+  std::vector<Query> queries(kQueryMask + 1);
   auto mix = [&](std::string s) {
     for (char& c : s) {
       if (rng() % 2) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -218,64 +222,75 @@ void BM_AddSource_InihParseOnly(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.size));
 }
 
+// Everything the lookups need for one file, built once for all runs of a benchmark.
+struct Loaded {
+  explicit Loaded(const TestFile& f) : file(f), queries(MakeQueries(f)) {
+    store = new_config_ex(1);
+    config_add_ini_file_source(store, f.path.c_str());
+    doc.Load(f.path);
+    ini_parse(f.path.c_str(), MapHandler, &map);
+    for (const Query& q : queries) keys.push_back(MapKey(q.section.c_str(), q.key.c_str()));
+  }
+  ~Loaded() { delete_config(store); }
+
+  const TestFile& file;
+  std::vector<Query> queries;
+  config_store* store;
+  ktvu::ini::Document doc;
+  Map map;
+  std::vector<std::string> keys;  // the queries' map keys, built in advance
+};
+
+Loaded& TheLoaded(int which) {
+  static Loaded small(TheFiles().Get(0));
+  static Loaded large(TheFiles().Get(1));
+  return which == 0 ? small : large;
+}
+
 // The store's own lookup: the source by its path, then the value, copied for the caller.
 void BM_Lookup_Ours(benchmark::State& state) {
-  const TestFile& f = TheFiles().Get(static_cast<int>(state.range(0)));
-  std::vector<Query> queries = MakeQueries(f);
-  config_store* store = new_config_ex(1);
-  config_add_ini_file_source(store, f.path.c_str());
+  Loaded& l = TheLoaded(static_cast<int>(state.range(0)));
+  const char* path = l.file.path.c_str();
   size_t i = 0;
   for (auto _ : state) {
-    const Query& q = queries[i++ & 4095];
-    const char* v = config_get_attrib_val(store, f.path.c_str(), q.section.c_str(), q.key.c_str());
+    const Query& q = l.queries[i++ & kQueryMask];
+    const char* v = config_get_attrib_val(l.store, path, q.section.c_str(), q.key.c_str());
     if (v == nullptr) state.SkipWithError("missing");
     benchmark::DoNotOptimize(v);
   }
-  delete_config(store);
 }
 
 // The same lookup on the parsed document alone (no path lookup, no copy).
 void BM_Lookup_OursDocument(benchmark::State& state) {
-  const TestFile& f = TheFiles().Get(static_cast<int>(state.range(0)));
-  std::vector<Query> queries = MakeQueries(f);
-  ktvu::ini::Document doc;
-  doc.Load(f.path);
+  Loaded& l = TheLoaded(static_cast<int>(state.range(0)));
   size_t i = 0;
   for (auto _ : state) {
-    const Query& q = queries[i++ & 4095];
+    const Query& q = l.queries[i++ & kQueryMask];
     std::string_view v;
-    if (!doc.Get(q.section, q.key, &v)) state.SkipWithError("missing");
+    if (!l.doc.Get(q.section, q.key, &v)) state.SkipWithError("missing");
     benchmark::DoNotOptimize(v);
   }
 }
 
 // The map as a caller uses it: the names it is asked for are lower-cased into a key.
 void BM_Lookup_InihMap(benchmark::State& state) {
-  const TestFile& f = TheFiles().Get(static_cast<int>(state.range(0)));
-  std::vector<Query> queries = MakeQueries(f);
-  Map map;
-  ini_parse(f.path.c_str(), MapHandler, &map);
+  Loaded& l = TheLoaded(static_cast<int>(state.range(0)));
   size_t i = 0;
   for (auto _ : state) {
-    const Query& q = queries[i++ & 4095];
-    auto it = map.find(MapKey(q.section.c_str(), q.key.c_str()));
-    if (it == map.end()) state.SkipWithError("missing");
+    const Query& q = l.queries[i++ & kQueryMask];
+    auto it = l.map.find(MapKey(q.section.c_str(), q.key.c_str()));
+    if (it == l.map.end()) state.SkipWithError("missing");
     benchmark::DoNotOptimize(it->second.c_str());
   }
 }
 
 // The map's best case: keys already lower-cased and built before the loop.
 void BM_Lookup_InihMapPrebuiltKey(benchmark::State& state) {
-  const TestFile& f = TheFiles().Get(static_cast<int>(state.range(0)));
-  std::vector<Query> queries = MakeQueries(f);
-  std::vector<std::string> keys;
-  for (const Query& q : queries) keys.push_back(MapKey(q.section.c_str(), q.key.c_str()));
-  Map map;
-  ini_parse(f.path.c_str(), MapHandler, &map);
+  Loaded& l = TheLoaded(static_cast<int>(state.range(0)));
   size_t i = 0;
   for (auto _ : state) {
-    auto it = map.find(keys[i++ & 4095]);
-    if (it == map.end()) state.SkipWithError("missing");
+    auto it = l.map.find(l.keys[i++ & kQueryMask]);
+    if (it == l.map.end()) state.SkipWithError("missing");
     benchmark::DoNotOptimize(it->second.c_str());
   }
 }
