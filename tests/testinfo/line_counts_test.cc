@@ -198,7 +198,7 @@ TEST_F(LineCountTest, MissingDataFile) {
 
 // A session opened by ktvu_start alone has no row-count table: counts are still
 // cached per file, but nothing is remembered for a file that cannot be read.
-class StartOnlyTest : public LineCountTest {
+class LineCountStartOnlyTest : public LineCountTest {
  protected:
   void SetUp() override {
     LineCountTest::SetUp();
@@ -208,7 +208,7 @@ class StartOnlyTest : public LineCountTest {
   }
 };
 
-TEST_F(StartOnlyTest, NothingIsStored) {
+TEST_F(LineCountStartOnlyTest, NothingIsStored) {
   ASSERT_EQ(nullptr, Session().row_count_table);
   std::string usr = TwoFiles();
   std::vector<Row> rows;

@@ -14,9 +14,9 @@ constexpr char kActiveScript[] = "RunType=ActiveScript\n";
 constexpr char kSapType[] = "Type=sap\n";
 constexpr char kSapSheet[] = "[SAPSpreadSheet:data.dat]\nNumberOfLines=3\n";
 
-using ReaderTest = TestInfoTest;
+using ParamReaderTest = TestInfoTest;
 
-TEST_F(ReaderTest, RequiredAttributes) {
+TEST_F(ParamReaderTest, RequiredAttributes) {
   struct Case {
     const char* label;
     Param param;
@@ -62,7 +62,7 @@ TEST_F(ReaderTest, RequiredAttributes) {
   }
 }
 
-TEST_F(ReaderTest, UpdateMethodsAndRowSelections) {
+TEST_F(ParamReaderTest, UpdateMethodsAndRowSelections) {
   // Iterations are 3 (default.cfg of WriteScript).
   struct Case {
     const char* label;
@@ -100,7 +100,7 @@ TEST_F(ReaderTest, UpdateMethodsAndRowSelections) {
   }
 }
 
-TEST_F(ReaderTest, SheetColumnTakesItsSheetsSection) {
+TEST_F(ParamReaderTest, SheetColumnTakesItsSheetsSection) {
   Param sheet = SheetParam("Sheet1").With("GenerateNewVal", "Once").With("NumberOfLines", "8");
   Param column = Param{"Col", {{"ParamName", "Col"}, {"Type", "Spreadsheet"}, {"Sheet", "Sheet1"}}};
   std::vector<Row> rows;
@@ -116,7 +116,7 @@ TEST_F(ReaderTest, SheetColumnTakesItsSheetsSection) {
   EXPECT_EQ(col.path + "~!~Col", col.file_key);
 }
 
-TEST_F(ReaderTest, ValueForEachVuser) {
+TEST_F(ParamReaderTest, ValueForEachVuser) {
   struct Case {
     const char* label;
     Param param;
@@ -169,7 +169,7 @@ TEST_F(ReaderTest, ValueForEachVuser) {
   }
 }
 
-TEST_F(ReaderTest, DelimiterQualifierAndStartRow) {
+TEST_F(ParamReaderTest, DelimiterQualifierAndStartRow) {
   struct Case {
     const char* label;
     Param param;
@@ -200,7 +200,7 @@ TEST_F(ReaderTest, DelimiterQualifierAndStartRow) {
   }
 }
 
-TEST_F(ReaderTest, SectionReadersTakeTheirCountFromNumberOfLines) {
+TEST_F(ParamReaderTest, SectionReadersTakeTheirCountFromNumberOfLines) {
   struct Case {
     const char* label;
     Param param;
@@ -225,7 +225,7 @@ TEST_F(ReaderTest, SectionReadersTakeTheirCountFromNumberOfLines) {
   }
 }
 
-TEST_F(ReaderTest, LocationsAndPaths) {
+TEST_F(ParamReaderTest, LocationsAndPaths) {
   std::string named_dir = box_.MakeDir("elsewhere");
   box_.Write("elsewhere/d.dat", "h\n1\n");
   box_.Write("global/g.dat", "h\n1\n2\n");
@@ -256,7 +256,7 @@ TEST_F(ReaderTest, LocationsAndPaths) {
   }
 }
 
-TEST_F(ReaderTest, FileKeys) {
+TEST_F(ParamReaderTest, FileKeys) {
   std::vector<Row> rows;
   EXPECT_KTVU(0, Run(WriteScript({TableParam("T"), SheetParam("S")}), &rows));
   ASSERT_EQ(2u, rows.size());
@@ -264,7 +264,7 @@ TEST_F(ReaderTest, FileKeys) {
   EXPECT_EQ(box_.Path("scripts/s/data.dat") + "~!~S", rows[1].file_key);
 }
 
-TEST_F(ReaderTest, ParametersWithoutDataFileGiveNoEntry) {
+TEST_F(ParamReaderTest, ParametersWithoutDataFileGiveNoEntry) {
   Param ttable = TableParam("TT").With("Type", "TTable").Without("ColumnName");
   Param no_column = TableParam("NoColumn").Without("ColumnName");
   Param no_table = Param{"Rand", {{"ParamName", "Rand"}, {"Type", "RandomNumber"}}};
@@ -274,7 +274,7 @@ TEST_F(ReaderTest, ParametersWithoutDataFileGiveNoEntry) {
   EXPECT_EQ("TT", rows[0].name);
 }
 
-TEST_F(ReaderTest, TooLongNamesAndPathsAreRefused) {
+TEST_F(ParamReaderTest, TooLongNamesAndPathsAreRefused) {
   const std::string script = box_.Path("scripts/s");
   const std::string name99(99, 'n');
   const std::string name100(100, 'n');
@@ -318,7 +318,7 @@ TEST_F(ReaderTest, TooLongNamesAndPathsAreRefused) {
   }
 }
 
-TEST_F(ReaderTest, FailingReaderKeepsEarlierEntries) {
+TEST_F(ParamReaderTest, FailingReaderKeepsEarlierEntries) {
   std::vector<Row> rows;
   std::string usr =
       WriteScript({TableParam("A"), TableParam("B").Without("StartRow"), TableParam("C")});

@@ -49,7 +49,7 @@ ToolRun RunTool(const Sandbox& box, std::vector<std::string> args) {
   return run;
 }
 
-class ToolTest : public ::testing::Test {
+class TestInfoToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
     install_ = box_.Install();
@@ -70,7 +70,7 @@ class ToolTest : public ::testing::Test {
   std::string scripts_;
 };
 
-TEST_F(ToolTest, Actions) {
+TEST_F(TestInfoToolTest, Actions) {
   const std::string script = scripts_ + "/params_table";
   struct Case {
     std::string flag;
@@ -101,7 +101,7 @@ TEST_F(ToolTest, Actions) {
   EXPECT_EQ(2, run.exit_code);
 }
 
-TEST_F(ToolTest, TestInfoOfTheSampleScript) {
+TEST_F(TestInfoToolTest, TestInfoOfTheSampleScript) {
   nlohmann::json answer =
       Json({"testinfo", scripts_ + "/params_table", "--data-dir", scripts_ + "/global_data"});
   EXPECT_EQ(scripts_ + "/params_table/default.cfg", answer.at("settings"));
@@ -124,7 +124,7 @@ TEST_F(ToolTest, TestInfoOfTheSampleScript) {
   EXPECT_EQ(5, order.at("value_for_each_vuser"));
 }
 
-TEST_F(ToolTest, TestInfoWithSettingsText) {
+TEST_F(TestInfoToolTest, TestInfoWithSettingsText) {
   std::string tmp = box_.MakeDir("tmp");
   setenv("TMPDIR", tmp.c_str(), 1);
   nlohmann::json answer = Json(
@@ -136,7 +136,7 @@ TEST_F(ToolTest, TestInfoWithSettingsText) {
   EXPECT_TRUE(std::filesystem::is_empty(tmp));
 }
 
-TEST_F(ToolTest, TestInfoFailures) {
+TEST_F(TestInfoToolTest, TestInfoFailures) {
   // The profile's data directory does not hold the global data file.
   ToolRun run = RunTool(box_, {"testinfo", scripts_ + "/params_table", "--install", install_});
   EXPECT_EQ(1, run.exit_code);
