@@ -71,29 +71,32 @@ struct Document::Impl {
     *end = i + 1 < sections.size() ? sections[i + 1].header : text.size();
   }
   // The name of the key line whose name starts at offset (only blanks precede a key
-  // name, and its line holds an '=' after it).
-  std::string_view KeyName(uint32_t offset) const {
+  // name, and its line holds an '=' after it); *equals is set to that '='.
+  std::string_view KeyName(uint32_t offset, const char** equals) const {
     const char* name = text.data() + offset;
     const char* end = name;
     while (*end != '=') ++end;
+    *equals = end;
     while (end > name && scan::IsBlank(end[-1])) --end;
     return std::string_view(name, static_cast<size_t>(end - name));
   }
-  // The value of that key line as written: trimmed, quotes kept.
-  std::string_view KeyValue(uint32_t offset) const {
+  std::string_view KeyName(uint32_t offset) const {
+    const char* equals;
+    return KeyName(offset, &equals);
+  }
+  // The value after the '=' of a key line as written: trimmed, quotes kept.
+  std::string_view ValueAfter(const char* equals) const {
     const char* const end = text.data() + text.size();
-    const char* value = text.data() + offset;
-    while (*value != '=') ++value;
-    ++value;
+    const char* value = equals + 1;
     while (value < end && scan::IsBlank(*value)) ++value;
     const char* value_end = scan::FindBreak(value, end);
     while (value_end > value && scan::IsBlank(value_end[-1])) --value_end;
     return std::string_view(value, static_cast<size_t>(value_end - value));
   }
 
-  const Section* Find(std::string_view name) const;
-  // The name offset of the first line of key in s; kEmpty when there is none.
-  uint32_t FindKey(const Section& s, std::string_view key) const;
+  inline const Section* Find(std::string_view name) const;
+  // The '=' of the first line of key in s; null when there is none.
+  inline const char* FindKey(const Section& s, std::string_view key) const;
 };
 
 void Document::Impl::Index() {
@@ -187,7 +190,7 @@ void Document::Impl::IndexKeys(const std::vector<KeySlot>& keys,
   }
 }
 
-const Section* Document::Impl::Find(std::string_view name) const {
+inline const Section* Document::Impl::Find(std::string_view name) const {
   if (section_table.empty()) return nullptr;
   const uint32_t hash = scan::FoldHash(name);
   const uint32_t cap = static_cast<uint32_t>(section_table.size());
@@ -199,15 +202,16 @@ const Section* Document::Impl::Find(std::string_view name) const {
   }
 }
 
-uint32_t Document::Impl::FindKey(const Section& s, std::string_view key) const {
-  if (s.slot_count == 0) return kEmpty;
+inline const char* Document::Impl::FindKey(const Section& s, std::string_view key) const {
+  if (s.slot_count == 0) return nullptr;
   const uint32_t hash = scan::FoldHash(key);
   const KeySlot* table = key_slots.data() + s.slot_begin;
   const uint32_t cap = s.slot_count;
   for (uint32_t at = Home(hash, cap);; at = Next(at, cap)) {
     const KeySlot& slot = table[at];
-    if (slot.name == kEmpty) return kEmpty;
-    if (slot.hash == hash && scan::EqualFold(KeyName(slot.name), key)) return slot.name;
+    if (slot.name == kEmpty) return nullptr;
+    const char* equals;
+    if (slot.hash == hash && scan::EqualFold(KeyName(slot.name, &equals), key)) return equals;
   }
 }
 
@@ -251,9 +255,9 @@ bool Document::GetRaw(std::string_view section, std::string_view key,
   const Impl& d = impl();
   const Section* s = d.Find(scan::TrimSpaces(section));
   if (s == nullptr) return false;
-  uint32_t name = d.FindKey(*s, scan::TrimSpaces(key));
-  if (name == kEmpty) return false;
-  *value = d.KeyValue(name);
+  const char* equals = d.FindKey(*s, scan::TrimSpaces(key));
+  if (equals == nullptr) return false;
+  *value = d.ValueAfter(equals);
   return true;
 }
 
