@@ -1,7 +1,10 @@
 // What the two listings share: entries offered once, the answer owned by the caller
 // from the start, and the data files of the script's parameters.
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "include/kt_pellam.h"
 #include "src/containers/file_name_list.h"
@@ -9,6 +12,7 @@
 #include "src/filesets/filesets.h"
 #include "src/frame/errors.h"
 #include "src/platform/env.h"
+#include "src/platform/path.h"
 
 namespace ktvu {
 namespace {
@@ -16,6 +20,29 @@ namespace {
 struct TestInfoDeleter {
   void operator()(TestInfo* info) const { ktvu_free_test_info(info); }
 };
+
+// True when name is one path segment that canonicalisation keeps as it stands.
+bool IsPlainName(const char* name) {
+  if (name[0] == '\0') return false;
+  if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) return false;
+  for (const char* c = name; *c != '\0'; ++c) {
+    if (IsSeparator(*c)) return false;
+  }
+  return true;
+}
+
+// Offers a new entry (null: it could not be made) to list.
+int Offer(FileNameList* list, FileNameEntry* entry) {
+  if (entry != nullptr) {
+    if (list_add_unique(list, entry) == 1) return 0;
+    // Refused: either its path is listed already (the first kind stays), or no node
+    // could be had for it. Only the second is a failure; the entry goes either way.
+    bool listed = list_find(list, entry) != nullptr;
+    file_name_entry_free(entry);
+    if (listed) return 0;
+  }
+  return SetLastError(KTVU_E_NO_MEMORY, KTVU_MSG_OUT_OF_MEMORY);
+}
 
 }  // namespace
 
@@ -27,17 +54,48 @@ std::string JoinDir(const std::string& dir, const std::string& name) {
   return joined;
 }
 
-int AddFile(FileNameList* list, const char* dir, const char* name, int kind) {
-  FileNameEntry* entry = file_name_entry_new(dir, name, kind);
-  if (entry != nullptr) {
-    if (list_add_unique(list, entry) == 1) return 0;
-    // Refused: either its path is listed already (the first kind stays), or no node
-    // could be had for it. Only the second is a failure; the entry goes either way.
-    bool listed = list_find(list, entry) != nullptr;
-    file_name_entry_free(entry);
-    if (listed) return 0;
+EntryDir::EntryDir(std::string dir) : dir_(std::move(dir)) {
+  if (dir_.empty()) return;
+  prefix_ = CanonicalizePath(dir_);
+  // "a/.." is "." and "./x" is "x": the name then stands alone.
+  if (prefix_ == ".") {
+    prefix_.clear();
+  } else if (!IsSeparator(prefix_.back())) {
+    prefix_ += kSeparator;
   }
-  return SetLastError(KTVU_E_NO_MEMORY, KTVU_MSG_OUT_OF_MEMORY);
+}
+
+FileNameEntry* EntryDir::NewEntry(const char* name, int kind) const {
+  if (name == nullptr)
+    return dir_.empty() ? nullptr : file_name_entry_new(dir_.c_str(), name, kind);
+  if (!IsPlainName(name)) {
+    // Joined without doubling a separator the directory ends with: "/" and "x" must
+    // make "/x", not "//x", which would read as the start of a network name.
+    std::string joined = dir_;
+    if (!joined.empty() && !IsSeparator(joined.back())) joined += kSeparator;
+    joined += name;
+    return file_name_entry_new(nullptr, joined.c_str(), kind);
+  }
+  const size_t length = std::strlen(name);
+  auto* entry = static_cast<FileNameEntry*>(std::malloc(sizeof(FileNameEntry)));
+  if (entry == nullptr) return nullptr;
+  entry->path = static_cast<char*>(std::malloc(prefix_.size() + length + 1));
+  if (entry->path == nullptr) {
+    std::free(entry);
+    return nullptr;
+  }
+  std::memcpy(entry->path, prefix_.data(), prefix_.size());
+  std::memcpy(entry->path + prefix_.size(), name, length + 1);
+  entry->kind = kind;
+  return entry;
+}
+
+int AddFile(FileNameList* list, const char* dir, const char* name, int kind) {
+  return Offer(list, EntryDir(dir != nullptr ? dir : "").NewEntry(name, kind));
+}
+
+int AddFile(FileNameList* list, const EntryDir& dir, const char* name, int kind) {
+  return Offer(list, dir.NewEntry(name, kind));
 }
 
 PendingList::~PendingList() {

@@ -9,6 +9,7 @@
 #define KTVU_FILESETS_FILESETS_H_
 
 #include <string>
+#include <utility>
 
 #include "include/kt_pellam.h"
 
@@ -38,11 +39,32 @@ enum FileKind : int {
 // separator in front would make a relative name root-absolute).
 std::string JoinDir(const std::string& dir, const std::string& name);
 
-// Makes the entry of dir and name (either may be null; see file_name_entry_new) and
-// offers it to list. 0 when it was added or its path was already listed (the new entry
-// is then released); -81011 with the out-of-memory message when the entry cannot be
-// made or linked.
+// A directory in which many entries are made: the path of an entry is the directory
+// and the name joined by a separator and canonicalised (as file_name_entry_new makes
+// it), except that a directory ending with a separator gets no second one ("/" and "x"
+// give "/x"). The directory is canonicalised once: the entry of a plain name (one
+// segment, not "." or "..") is then the canonical directory and the name, without
+// canonicalising the whole path again.
+class EntryDir {
+ public:
+  explicit EntryDir(std::string dir);
+  const std::string& text() const { return dir_; }
+  // A new entry (malloc blocks, released by file_name_entry_free), or null when memory
+  // cannot be had.
+  FileNameEntry* NewEntry(const char* name, int kind) const;
+
+ private:
+  std::string dir_;     // as given
+  std::string prefix_;  // canonical directory and a separator; empty: a name stands alone
+};
+
+// Makes the entry of dir and name (dir may be null: the name stands alone; see
+// EntryDir) and offers it to list. 0 when it was added or its path was already listed (the new
+// entry is then released); -81011 with the out-of-memory message when the entry cannot be made or
+// linked.
 int AddFile(FileNameList* list, const char* dir, const char* name, int kind);
+// The same for a name in dir.
+int AddFile(FileNameList* list, const EntryDir& dir, const char* name, int kind);
 
 // The answer of a listing while it is built. Create() stores a new list in the caller's
 // *out at once; unless Keep() is called, the list is released and *out set to null when

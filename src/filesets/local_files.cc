@@ -139,9 +139,8 @@ int OutOfMemory() { return SetLastError(KTVU_E_NO_MEMORY, KTVU_MSG_OUT_OF_MEMORY
 
 // Extra files, settings, run logic, descriptor, parameter file and action sources. 0, or
 // -81011 with its message. The action sources come last: the wildcard ends the walk.
-int ListScriptFiles(const char* usr_path, const char* run_settings, const std::string& dir,
+int ListScriptFiles(const char* usr_path, const char* run_settings, const EntryDir& script_dir,
                     ReadBuffer* work, FileNameList* list) {
-  const char* script_dir = dir.c_str();
   // Settings given as text name no file to read the run logic or the AED file from.
   const bool settings_file = os_is_absolute_path_name(run_settings) != 0;
   int result = 0;
@@ -205,7 +204,7 @@ int ListScriptFiles(const char* usr_path, const char* run_settings, const std::s
 }
 
 // Local components (absolute ones belong to the global list) and the AED file.
-int ListComponentsAndAed(const char* usr_path, const char* run_settings, const std::string& dir,
+int ListComponentsAndAed(const char* usr_path, const char* run_settings, const EntryDir& script_dir,
                          ReadBuffer* work, FileNameList* list, bool* cut) {
   // Read once at the buffer's present size: a list that does not fit is reported.
   int read = ktvu_get_usr_param(usr_path, "Components", nullptr, "", work->data(),
@@ -215,7 +214,7 @@ int ListComponentsAndAed(const char* usr_path, const char* run_settings, const s
   if (int rc = ForEachKey(work->data(),
                           [&](const char* key) {
                             if (os_is_absolute_path_name(key) != 0) return 0;
-                            return AddFile(list, dir.c_str(), key, kFileLocalComponent);
+                            return AddFile(list, script_dir, key, kFileLocalComponent);
                           });
       rc != 0) {
     return rc;
@@ -236,7 +235,7 @@ int ListComponentsAndAed(const char* usr_path, const char* run_settings, const s
 int GetLocalFiles(const char* usr_path, const char* run_settings, FileNameList** out,
                   int include_missing_dirs) {
   KTVU_CHECK_ARG(usr_path != nullptr && run_settings != nullptr && out != nullptr, kOp);
-  const std::string dir = DirOf(usr_path);
+  const EntryDir dir(DirOf(usr_path));
   ReadBuffer work;
   if (!work.Allocate(kWorkFirstSize)) return OutOfMemory();
   PendingList pending(out);
@@ -280,10 +279,10 @@ int ktvu_add_matching_files(const char* pattern, const char* dir, FileNameList**
     // matches there.
     const char* last = os_strrchr(pattern, '/');
     if (const char* back = os_strrchr(pattern, '\\'); back != nullptr && back > last) last = back;
-    const std::string where =
-        last == nullptr ? base : ktvu::JoinDir(base, std::string(pattern, last));
+    const ktvu::EntryDir where(last == nullptr ? base
+                                               : ktvu::JoinDir(base, std::string(pattern, last)));
     for (const std::string& name : names) {
-      rc = AddFile(*list, where.c_str(), name.c_str(), kFileExtra);
+      rc = AddFile(*list, where, name.c_str(), kFileExtra);
       if (rc != 0) break;
     }
   }
