@@ -135,6 +135,12 @@ TEST_F(FilesToolTest, ListsAndOptions) {
   }
 }
 
+TEST_F(FilesToolTest, GlobalDataFile) {
+  nlohmann::json answer = Json(
+      {"files", scripts_ + "/params_table", "--global", "--data-dir", scripts_ + "/global_data"});
+  EXPECT_EQ("global data file", Kinds(answer)["global_data/cities.dat"]);
+}
+
 TEST_F(FilesToolTest, FailureShowsWhatWasListed) {
   // A data file that cannot be counted: the list is shown, and the tool still fails.
   box_.Write("scripts/file_sets/file_sets.prm",
