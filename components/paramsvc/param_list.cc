@@ -5,7 +5,9 @@
 // (without regard to case) is one parameter, its keys are the parameter's attributes.
 #include <cstring>
 #include <new>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "components/paramsvc/param_engine_impl.h"
 #include "src/ini/ini.h"
@@ -26,6 +28,14 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
 bool IsParameterSection(std::string_view name) {
   return name.size() >= kParameterPrefix.size() &&
          EqualNoCase(name.substr(0, kParameterPrefix.size()), kParameterPrefix);
@@ -39,13 +49,13 @@ int CParamEngine::AddParamFile(const char* path, int flags) {
   ktvu::ini::Document file;
   if (!file.Load(path)) return -1;
   // A section named twice is one section (its first occurrence), as everywhere in INI
-  // files: it gives one parameter.
+  // files: it gives one parameter. The set keeps the check constant-time per section, so
+  // a file of thousands of parameters loads in linear time.
   std::vector<std::string_view> names;
-  file.ForEachSection([&names](std::string_view name) {
+  std::unordered_set<std::string> seen;
+  file.ForEachSection([&names, &seen](std::string_view name) {
     if (!IsParameterSection(name)) return;
-    for (std::string_view seen : names) {
-      if (EqualNoCase(seen, name)) return;
-    }
+    if (!seen.insert(LowerAscii(name)).second) return;
     names.push_back(name);
   });
   for (std::string_view name : names) {
