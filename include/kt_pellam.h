@@ -131,21 +131,22 @@ typedef struct LinkedList {
   LinkedListNode *tail;   /* last node (the sentinel when empty) */
 } LinkedList;
 
-/* Kinds of FileNameEntry (bit flags). */
-#define KTVU_FILE_LOCAL_DATA 1        /* data file of a "Local" table parameter */
-#define KTVU_FILE_GLOBAL_DATA 2       /* data file of a "Global" table parameter */
-#define KTVU_FILE_DIR_DATA 4          /* data file in a directory named by the parameter */
-#define KTVU_FILE_EXTRA 16            /* extra file listed by the descriptor */
-#define KTVU_FILE_SETTINGS 32         /* run-time settings */
-#define KTVU_FILE_RUN_LOGIC 64        /* run logic */
-#define KTVU_FILE_AED 128             /* AED script file */
-#define KTVU_FILE_DESCRIPTOR 256      /* the script descriptor (.usr) */
-#define KTVU_FILE_GLOBAL_PARAM 512    /* global parameter file */
-#define KTVU_FILE_COMPONENT 1024      /* component outside the script directory */
-#define KTVU_FILE_ACTION_SOURCE 4096  /* action source */
-#define KTVU_FILE_PROTOCOL 65536      /* protocol file or directory */
-#define KTVU_FILE_PARAM 131072        /* parameter file */
-#define KTVU_FILE_GLOBAL_COMPONENT 262144
+/* Kinds of FileNameEntry (bit flags). Local files lie in the script's directory; global
+ * files outside it. */
+#define KTVU_FILE_LOCAL_DATA 1           /* data file of a "Local" table parameter */
+#define KTVU_FILE_GLOBAL_DATA 2          /* data file of a "Global" table parameter */
+#define KTVU_FILE_DIR_DATA 4             /* data file in a directory the parameter names */
+#define KTVU_FILE_DESCRIPTOR 16          /* the script descriptor (.usr) */
+#define KTVU_FILE_SETTINGS 32            /* run-time settings named by DefaultCfg */
+#define KTVU_FILE_ACTION_SOURCE 64       /* an action source, or a wildcard for them all */
+#define KTVU_FILE_EXTRA 128              /* extra file, AED file, protocol file or directory */
+#define KTVU_FILE_PARAM 256              /* the local parameter file */
+#define KTVU_FILE_GLOBAL_PARAM 512       /* global parameter file, relative to the data dir */
+#define KTVU_FILE_GLOBAL_PARAM_ABS 1024  /* global parameter file named by an absolute path */
+#define KTVU_FILE_RUN_LOGIC 4096         /* run logic named by the settings' DefaultRunLogic */
+#define KTVU_FILE_COMPONENT 65536        /* component named by a relative path */
+#define KTVU_FILE_GLOBAL_COMPONENT 131072     /* component relative to the data dir */
+#define KTVU_FILE_GLOBAL_COMPONENT_ABS 262144 /* component named by an absolute path */
 
 /* One file of a script: a canonical path and its kind. */
 typedef struct FileNameEntry {
