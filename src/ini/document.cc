@@ -74,8 +74,7 @@ struct Document::Impl {
   // name, and its line holds an '=' after it); *equals is set to that '='.
   std::string_view KeyName(uint32_t offset, const char** equals) const {
     const char* name = text.data() + offset;
-    const char* end = name;
-    while (*end != '=') ++end;
+    const char* end = scan::FindEquals(name, text.data() + text.size());
     *equals = end;
     while (end > name && scan::IsBlank(end[-1])) --end;
     return std::string_view(name, static_cast<size_t>(end - name));

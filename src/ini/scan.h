@@ -94,6 +94,23 @@ inline const char* FindBreak(const char* p, const char* end) {
   return p;
 }
 
+// The first '=' at or after p, which the caller knows to be there (before end).
+inline const char* FindEquals(const char* p, const char* end) {
+#if defined(__SSE2__) && defined(__GNUC__)
+  // Names are short: one vector compare usually finds it without a branchy loop.
+  if (end - p >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('=')));
+    if (hits != 0) return p + __builtin_ctz(static_cast<unsigned>(hits));
+    p += 16;
+  }
+#else
+  (void)end;
+#endif
+  while (*p != '=') ++p;
+  return p;
+}
+
 // Equality of n bytes without regard to ASCII case.
 inline bool EqualFold(const char* a, const char* b, size_t n) {
   if (n < 4) {
