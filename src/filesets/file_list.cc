@@ -127,9 +127,9 @@ int ListDataFiles(const char* usr_path, const char* run_settings, bool local, Fi
     const ParamDataFile* file = static_cast<const ParamEntry*>(item)->data_file;
     if (file == nullptr || file->exclude_from_file_sets != 0 || file->path[0] == '\0') continue;
     int kind = 0;
-    if (local && file->location == 0) kind = kFileLocalData;
-    if (!local && file->location == 1) kind = kFileGlobalData;
-    if (!local && file->location == 2) kind = kFileDirectoryData;
+    if (local && file->location == 0) kind = KTVU_FILE_LOCAL_DATA;
+    if (!local && file->location == 1) kind = KTVU_FILE_GLOBAL_DATA;
+    if (!local && file->location == 2) kind = KTVU_FILE_DIR_DATA;
     if (kind == 0) continue;
     // The record's path is the data file's whole path already.
     if (int rc = AddFile(list, nullptr, file->path, kind); rc != 0) return rc;

@@ -3,8 +3,8 @@
 // declared in include/kt_pellam.h; this header holds what the two listings share and
 // the steps of the local listing that the tests drive on their own.
 //
-// Every entry is a canonical path with one kind. A path already listed is not listed
-// again: it keeps the kind it was first offered with.
+// Every entry is a canonical path with one kind (KTVU_FILE_*). A path already listed
+// is not listed again: it keeps the kind it was first offered with.
 #ifndef KTVU_FILESETS_FILESETS_H_
 #define KTVU_FILESETS_FILESETS_H_
 
@@ -14,26 +14,6 @@
 #include "include/kt_pellam.h"
 
 namespace ktvu {
-
-// The kinds an entry carries (FileNameEntry.kind). Kind 128 is shared by every file
-// that a script carries along without naming its role: extra files, the AED file, and
-// what the protocol descriptors add.
-enum FileKind : int {
-  kFileLocalData = 1,               // data file of a "Local" table parameter
-  kFileGlobalData = 2,              // data file in the global data directory
-  kFileDirectoryData = 4,           // data file in a directory the parameter names
-  kFileDescriptor = 16,             // the script descriptor (.usr)
-  kFileSettings = 32,               // run-time settings named by [General] DefaultCfg
-  kFileActionSource = 64,           // an action source (or a wildcard for all of them)
-  kFileExtra = 128,                 // extra, AED, protocol file or directory
-  kFileParamFile = 256,             // local parameter file ([General] ParameterFile)
-  kFileGlobalParamRelative = 512,   // global parameter file under the global data dir
-  kFileGlobalParamAbsolute = 1024,  // global parameter file named by an absolute path
-  kFileRunLogic = 4096,             // run logic named by the settings' DefaultRunLogic
-  kFileLocalComponent = 65536,      // component named relative to the script directory
-  kFileComponentRelative = 131072,  // component under the global data directory
-  kFileComponentAbsolute = 262144,  // component named by an absolute path
-};
 
 // dir joined to name with the native separator; name alone when dir is empty (a
 // separator in front would make a relative name root-absolute).

@@ -36,8 +36,8 @@ int GetGlobalFiles(const char* usr_path, const char* run_settings, FileNameList*
   ReadScriptValue(usr_path, "General", "GlobalParameterFile", "", &value);
   if (!value.empty()) {
     int rc = os_is_absolute_path_name(value.c_str()) != 0
-                 ? AddFile(list, nullptr, value.c_str(), kFileGlobalParamAbsolute)
-                 : AddFile(list, data_dir, value.c_str(), kFileGlobalParamRelative);
+                 ? AddFile(list, nullptr, value.c_str(), KTVU_FILE_GLOBAL_PARAM_ABS)
+                 : AddFile(list, data_dir, value.c_str(), KTVU_FILE_GLOBAL_PARAM);
     if (rc != 0) return rc;
   }
 
@@ -47,8 +47,8 @@ int GetGlobalFiles(const char* usr_path, const char* run_settings, FileNameList*
   if (read < 0) keys[0] = '\0';
   for (const char* key = keys; *key != '\0'; key += std::strlen(key) + 1) {
     int rc = os_is_absolute_path_name(key) != 0
-                 ? AddFile(list, nullptr, key, kFileComponentAbsolute)
-                 : AddFile(list, data_dir, key, kFileComponentRelative);
+                 ? AddFile(list, nullptr, key, KTVU_FILE_GLOBAL_COMPONENT_ABS)
+                 : AddFile(list, data_dir, key, KTVU_FILE_GLOBAL_COMPONENT);
     if (rc != 0) return rc;
   }
 

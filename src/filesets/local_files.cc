@@ -148,16 +148,17 @@ int ListScriptFiles(const char* usr_path, const char* run_settings, const EntryD
   if (!work->ReadKeyList(usr_path, "ExtraFiles")) return OutOfMemory();
   if (int rc = ForEachKey(work->data(),
                           [&](const char* key) {
-                            return IsLeftOutExtra(key) ? 0
-                                                       : AddFile(list, script_dir, key, kFileExtra);
+                            return IsLeftOutExtra(key)
+                                       ? 0
+                                       : AddFile(list, script_dir, key, KTVU_FILE_EXTRA);
                           });
       rc != 0) {
     return rc;
   }
   if (!work->ReadKeyList(usr_path, "ManuallyExtraFiles")) return OutOfMemory();
-  if (int rc =
-          ForEachKey(work->data(),
-                     [&](const char* key) { return AddFile(list, script_dir, key, kFileExtra); });
+  if (int rc = ForEachKey(
+          work->data(),
+          [&](const char* key) { return AddFile(list, script_dir, key, KTVU_FILE_EXTRA); });
       rc != 0) {
     return rc;
   }
@@ -165,7 +166,7 @@ int ListScriptFiles(const char* usr_path, const char* run_settings, const EntryD
   // An empty value names no file (the directory itself would be listed): skipped.
   if (!work->ReadValue(usr_path, "General", "DefaultCfg", &result)) return OutOfMemory();
   if (result > 1) {
-    if (int rc = AddFile(list, script_dir, work->data(), kFileSettings); rc != 0) return rc;
+    if (int rc = AddFile(list, script_dir, work->data(), KTVU_FILE_SETTINGS); rc != 0) return rc;
   }
   if (settings_file) {
     if (!work->Fill(
@@ -174,14 +175,14 @@ int ListScriptFiles(const char* usr_path, const char* run_settings, const EntryD
       return OutOfMemory();
     }
     if (result > 1) {
-      if (int rc = AddFile(list, script_dir, work->data(), kFileRunLogic); rc != 0) return rc;
+      if (int rc = AddFile(list, script_dir, work->data(), KTVU_FILE_RUN_LOGIC); rc != 0) return rc;
     }
   }
 
-  if (int rc = AddFile(list, nullptr, usr_path, kFileDescriptor); rc != 0) return rc;
+  if (int rc = AddFile(list, nullptr, usr_path, KTVU_FILE_DESCRIPTOR); rc != 0) return rc;
   if (!work->ReadValue(usr_path, "General", "ParameterFile", &result)) return OutOfMemory();
   if (result > 1) {
-    if (int rc = AddFile(list, script_dir, work->data(), kFileParamFile); rc != 0) return rc;
+    if (int rc = AddFile(list, script_dir, work->data(), KTVU_FILE_PARAM); rc != 0) return rc;
   }
 
   // Action sources. While file validation is skipped, the first source with an
@@ -196,9 +197,10 @@ int ListScriptFiles(const char* usr_path, const char* run_settings, const EntryD
     const char* dot = skip_validate ? std::strchr(source.data(), '.') : nullptr;
     if (dot != nullptr) {
       std::string wildcard = std::string("*") + dot;
-      return AddFile(list, script_dir, wildcard.c_str(), kFileActionSource);
+      return AddFile(list, script_dir, wildcard.c_str(), KTVU_FILE_ACTION_SOURCE);
     }
-    if (int rc = AddFile(list, script_dir, source.data(), kFileActionSource); rc != 0) return rc;
+    if (int rc = AddFile(list, script_dir, source.data(), KTVU_FILE_ACTION_SOURCE); rc != 0)
+      return rc;
   }
   return 0;
 }
@@ -214,7 +216,7 @@ int ListComponentsAndAed(const char* usr_path, const char* run_settings, const E
   if (int rc = ForEachKey(work->data(),
                           [&](const char* key) {
                             if (os_is_absolute_path_name(key) != 0) return 0;
-                            return AddFile(list, script_dir, key, kFileLocalComponent);
+                            return AddFile(list, script_dir, key, KTVU_FILE_COMPONENT);
                           });
       rc != 0) {
     return rc;
@@ -229,7 +231,7 @@ int ListComponentsAndAed(const char* usr_path, const char* run_settings, const E
   }
   // A settings file that cannot be read, or an empty name, names no AED file.
   if (result < 2) return 0;
-  return AddFile(list, DirOf(run_settings).c_str(), work->data(), kFileExtra);
+  return AddFile(list, DirOf(run_settings).c_str(), work->data(), KTVU_FILE_EXTRA);
 }
 
 int GetLocalFiles(const char* usr_path, const char* run_settings, FileNameList** out,
@@ -265,7 +267,6 @@ int GetLocalFiles(const char* usr_path, const char* run_settings, FileNameList**
 }  // namespace ktvu
 
 using ktvu::AddFile;
-using ktvu::kFileExtra;
 
 int ktvu_add_matching_files(const char* pattern, const char* dir, FileNameList** list) {
   const std::string base = dir != nullptr ? dir : "";
@@ -273,7 +274,8 @@ int ktvu_add_matching_files(const char* pattern, const char* dir, FileNameList**
   ktvu::ScanDirectory(ktvu::JoinDir(base, pattern), &names);
   int rc = 0;
   if (names.empty()) {
-    if (ktvu::Session().skip_validate != 0) rc = AddFile(*list, base.c_str(), pattern, kFileExtra);
+    if (ktvu::Session().skip_validate != 0)
+      rc = AddFile(*list, base.c_str(), pattern, KTVU_FILE_EXTRA);
   } else {
     // The scan gives bare names: a pattern that reaches into a subdirectory has its
     // matches there.
@@ -282,7 +284,7 @@ int ktvu_add_matching_files(const char* pattern, const char* dir, FileNameList**
     const ktvu::EntryDir where(last == nullptr ? base
                                                : ktvu::JoinDir(base, std::string(pattern, last)));
     for (const std::string& name : names) {
-      rc = AddFile(*list, where, name.c_str(), kFileExtra);
+      rc = AddFile(*list, where, name.c_str(), KTVU_FILE_EXTRA);
       if (rc != 0) break;
     }
   }
@@ -315,7 +317,7 @@ int ktvu_add_protocol_files(const char* usr_path, FileNameList** list, int inclu
       if (include_missing_dirs == 0 && os_is_dir_exist(ktvu::JoinDir(dir, name).c_str()) == 0) {
         continue;
       }
-      rc = AddFile(*list, dir.c_str(), name.c_str(), kFileExtra);
+      rc = AddFile(*list, dir.c_str(), name.c_str(), KTVU_FILE_EXTRA);
       if (rc != 0) {
         ktvu_free_filename_list(*list);
         *list = nullptr;

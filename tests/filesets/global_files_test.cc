@@ -19,9 +19,9 @@ TEST_F(GlobalFilesTest, SampleScript) {
   const std::string dir = box_.Script("file_sets");
   std::vector<File> files;
   ASSERT_KTVU(0, Global(dir + "/file_sets.usr", &files));
-  EXPECT_EQ(Sorted({{Canon(data_dir_ + "/common.prm"), 512},
-                    {Canon(data_dir_ + "/lib/checksum.c"), 131072},
-                    {"/opt/pellam/components/tls_support.so", 262144}}),
+  EXPECT_EQ(Sorted({{Canon(data_dir_ + "/common.prm"), KTVU_FILE_GLOBAL_PARAM},
+                    {Canon(data_dir_ + "/lib/checksum.c"), KTVU_FILE_GLOBAL_COMPONENT},
+                    {"/opt/pellam/components/tls_support.so", KTVU_FILE_GLOBAL_COMPONENT_ABS}}),
             Sorted(files));
 }
 
@@ -40,7 +40,8 @@ TEST_F(GlobalFilesTest, DataFilesOutsideTheScript) {
                                       "[Components]\ncities.dat=\n" + shared + "/products.dat=\n");
   std::vector<File> files;
   ASSERT_KTVU(0, Global(usr, &files));
-  EXPECT_EQ(Sorted({{Canon(data_dir_ + "/cities.dat"), 2}, {shared + "/products.dat", 4}}),
+  EXPECT_EQ(Sorted({{Canon(data_dir_ + "/cities.dat"), KTVU_FILE_GLOBAL_DATA},
+                    {shared + "/products.dat", KTVU_FILE_DIR_DATA}}),
             Sorted(files));
 }
 
@@ -54,29 +55,30 @@ TEST_F(GlobalFilesTest, ParameterFileAndComponents) {
       {"relative parameter file",
        "GlobalParameterFile=common.prm\n",
        "",
-       {{Canon(data_dir_ + "/common.prm"), 512}}},
+       {{Canon(data_dir_ + "/common.prm"), KTVU_FILE_GLOBAL_PARAM}}},
       {"relative with dots",
        "GlobalParameterFile=sub/../g.prm\n",
        "",
-       {{Canon(data_dir_ + "/g.prm"), 512}}},
+       {{Canon(data_dir_ + "/g.prm"), KTVU_FILE_GLOBAL_PARAM}}},
       {"absolute parameter file",
        "GlobalParameterFile=/srv/params/g.prm\n",
        "",
-       {{"/srv/params/g.prm", 1024}}},
+       {{"/srv/params/g.prm", KTVU_FILE_GLOBAL_PARAM_ABS}}},
       {"empty parameter file", "GlobalParameterFile=\n", "", {}},
       {"components",
        "",
        "[Components]\nlib/a.dll=\n/opt/b.dll=\n",
-       {{Canon(data_dir_ + "/lib/a.dll"), 131072}, {"/opt/b.dll", 262144}}},
+       {{Canon(data_dir_ + "/lib/a.dll"), KTVU_FILE_GLOBAL_COMPONENT},
+        {"/opt/b.dll", KTVU_FILE_GLOBAL_COMPONENT_ABS}}},
       {"backslashes",
        "",
        "[Components]\nlib\\c.dll=\n",
-       {{Canon(data_dir_ + "/lib/c.dll"), 131072}}},
+       {{Canon(data_dir_ + "/lib/c.dll"), KTVU_FILE_GLOBAL_COMPONENT}}},
       {"empty components", "", "[Components]\n", {}},
       {"parameter file also a component",
        "GlobalParameterFile=p.prm\n",
        "[Components]\np.prm=\n",
-       {{Canon(data_dir_ + "/p.prm"), 512}}},
+       {{Canon(data_dir_ + "/p.prm"), KTVU_FILE_GLOBAL_PARAM}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -103,7 +105,7 @@ TEST_F(GlobalFilesTest, ComponentsCutKeepWhatFitted) {
   ASSERT_GT(files.size(), 50u);
   ASSERT_LT(files.size(), names.size());
   for (size_t i = 0; i < files.size(); ++i) {
-    EXPECT_EQ((File{Canon(data_dir_ + "/" + names[i]), 131072}), files[i]);
+    EXPECT_EQ((File{Canon(data_dir_ + "/" + names[i]), KTVU_FILE_GLOBAL_COMPONENT}), files[i]);
   }
 }
 
@@ -119,13 +121,14 @@ TEST_F(GlobalFilesTest, UncountedDataFilesKeepTheList) {
       {"every file",
        TableParam("A", "gone.dat", "Global"),
        KTVU_E_ALL_DATA_FILES,
-       {{Canon(data_dir_ + "/gone.dat"), 2}, {Canon(data_dir_ + "/lib.dll"), 131072}}},
+       {{Canon(data_dir_ + "/gone.dat"), KTVU_FILE_GLOBAL_DATA},
+        {Canon(data_dir_ + "/lib.dll"), KTVU_FILE_GLOBAL_COMPONENT}}},
       {"some files",
        TableParam("A", "gone.dat", "Global") + TableParam("B", "present.dat", "Global"),
        KTVU_E_SOME_DATA_FILES,
-       {{Canon(data_dir_ + "/gone.dat"), 2},
-        {Canon(data_dir_ + "/present.dat"), 2},
-        {Canon(data_dir_ + "/lib.dll"), 131072}}},
+       {{Canon(data_dir_ + "/gone.dat"), KTVU_FILE_GLOBAL_DATA},
+        {Canon(data_dir_ + "/present.dat"), KTVU_FILE_GLOBAL_DATA},
+        {Canon(data_dir_ + "/lib.dll"), KTVU_FILE_GLOBAL_COMPONENT}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

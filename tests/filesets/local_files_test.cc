@@ -34,22 +34,22 @@ TEST_F(LocalFilesTest, SampleScript) {
   const std::string dir = Canon(box_.Script("file_sets"));
   std::vector<File> files;
   ASSERT_KTVU(0, Local(dir + "/file_sets.usr", &files));
-  EXPECT_EQ(Sorted({{dir + "/customers.dat", 1},
-                    {dir + "/helpers.h", 128},
-                    {dir + "/notes.txt", 128},
-                    {dir + "/snapshot.grd2", 128},
-                    {dir + "/default.cfg", 32},
-                    {dir + "/default.usp", 4096},
-                    {dir + "/file_sets.usr", 16},
-                    {dir + "/file_sets.prm", 256},
-                    {dir + "/vuser_init.c", 64},
-                    {dir + "/Action.c", 64},
-                    {dir + "/search.c", 64},
-                    {dir + "/vuser_end.c", 64},
-                    {dir + "/lib/checksum.c", 65536},
-                    {dir + "/KtwiAedScript.xml", 128},
-                    {dir + "/browser.inf", 128},
-                    {dir + "/data", 128}}),
+  EXPECT_EQ(Sorted({{dir + "/customers.dat", KTVU_FILE_LOCAL_DATA},
+                    {dir + "/helpers.h", KTVU_FILE_EXTRA},
+                    {dir + "/notes.txt", KTVU_FILE_EXTRA},
+                    {dir + "/snapshot.grd2", KTVU_FILE_EXTRA},
+                    {dir + "/default.cfg", KTVU_FILE_SETTINGS},
+                    {dir + "/default.usp", KTVU_FILE_RUN_LOGIC},
+                    {dir + "/file_sets.usr", KTVU_FILE_DESCRIPTOR},
+                    {dir + "/file_sets.prm", KTVU_FILE_PARAM},
+                    {dir + "/vuser_init.c", KTVU_FILE_ACTION_SOURCE},
+                    {dir + "/Action.c", KTVU_FILE_ACTION_SOURCE},
+                    {dir + "/search.c", KTVU_FILE_ACTION_SOURCE},
+                    {dir + "/vuser_end.c", KTVU_FILE_ACTION_SOURCE},
+                    {dir + "/lib/checksum.c", KTVU_FILE_COMPONENT},
+                    {dir + "/KtwiAedScript.xml", KTVU_FILE_EXTRA},
+                    {dir + "/browser.inf", KTVU_FILE_EXTRA},
+                    {dir + "/data", KTVU_FILE_EXTRA}}),
             Sorted(files));
 }
 
@@ -73,19 +73,19 @@ TEST_F(LocalFilesTest, KindsInTheOrderOffered) {
   const std::string dir = InScript("", "f");
   std::vector<File> files;
   ASSERT_KTVU(0, Local(usr, &files, 0, InScript("d_settings.cfg", "f")));
-  EXPECT_EQ((std::vector<File>{{dir + "a_data.dat", 1},
-                               {dir + "b_extra.h", 128},
-                               {dir + "c_manual.txt", 128},
-                               {dir + "d_settings.cfg", 32},
-                               {dir + "e_logic.usp", 4096},
-                               {dir + "f.usr", 16},
-                               {dir + "g_params.prm", 256},
-                               {dir + "h_action.c", 64},
-                               {dir + "h_more.c", 64},
-                               {dir + "i_comp.c", 65536},
-                               {dir + "j_aed.xml", 128},
-                               {dir + "k_proto.k", 128},
-                               {dir + "l_dir", 128}}),
+  EXPECT_EQ((std::vector<File>{{dir + "a_data.dat", KTVU_FILE_LOCAL_DATA},
+                               {dir + "b_extra.h", KTVU_FILE_EXTRA},
+                               {dir + "c_manual.txt", KTVU_FILE_EXTRA},
+                               {dir + "d_settings.cfg", KTVU_FILE_SETTINGS},
+                               {dir + "e_logic.usp", KTVU_FILE_RUN_LOGIC},
+                               {dir + "f.usr", KTVU_FILE_DESCRIPTOR},
+                               {dir + "g_params.prm", KTVU_FILE_PARAM},
+                               {dir + "h_action.c", KTVU_FILE_ACTION_SOURCE},
+                               {dir + "h_more.c", KTVU_FILE_ACTION_SOURCE},
+                               {dir + "i_comp.c", KTVU_FILE_COMPONENT},
+                               {dir + "j_aed.xml", KTVU_FILE_EXTRA},
+                               {dir + "k_proto.k", KTVU_FILE_EXTRA},
+                               {dir + "l_dir", KTVU_FILE_EXTRA}}),
             files);
 }
 
@@ -110,11 +110,12 @@ TEST_F(LocalFilesTest, ExtraFiles) {
   const std::string usr = WriteScript("", extra + manual);
   std::vector<File> files;
   ASSERT_KTVU(0, Local(usr, &files));
-  const std::vector<File> extras = OfKind(files, 128);
+  const std::vector<File> extras = OfKind(files, KTVU_FILE_EXTRA);
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.section) + " " + row.name);
     const std::string path = InScript(row.name);
-    EXPECT_EQ(row.listed ? 1 : 0, std::count(extras.begin(), extras.end(), File{path, 128}));
+    EXPECT_EQ(row.listed ? 1 : 0,
+              std::count(extras.begin(), extras.end(), File{path, KTVU_FILE_EXTRA}));
   }
   EXPECT_EQ(5u, extras.size());  // both.txt once
 }
@@ -142,8 +143,9 @@ TEST_F(LocalFilesTest, ActionSources) {
     std::vector<File> files;
     EXPECT_KTVU(0, Local(usr, &files));
     std::vector<File> expected;
-    for (const std::string& name : c.expected) expected.push_back({InScript(name), 64});
-    EXPECT_EQ(Sorted(expected), Sorted(OfKind(files, 64)));
+    for (const std::string& name : c.expected)
+      expected.push_back({InScript(name), KTVU_FILE_ACTION_SOURCE});
+    EXPECT_EQ(Sorted(expected), Sorted(OfKind(files, KTVU_FILE_ACTION_SOURCE)));
   }
 }
 
@@ -159,11 +161,11 @@ TEST_F(LocalFilesTest, ProtocolPatternsAndFolders) {
   box_.Write("scripts/s/y.x", "");
   box_.MakeDir("scripts/s/present");
   const std::string usr = WriteScript("");
-  const std::vector<File> always = {{InScript("a.hit"), 128},
-                                    {InScript("B.HIT"), 128},
-                                    {InScript("c.hit"), 128},
-                                    {InScript("sub/y.x"), 128},
-                                    {InScript("present"), 128}};
+  const std::vector<File> always = {{InScript("a.hit"), KTVU_FILE_EXTRA},
+                                    {InScript("B.HIT"), KTVU_FILE_EXTRA},
+                                    {InScript("c.hit"), KTVU_FILE_EXTRA},
+                                    {InScript("sub/y.x"), KTVU_FILE_EXTRA},
+                                    {InScript("present"), KTVU_FILE_EXTRA}};
   struct Case {
     int skip_validate;
     int include_missing_dirs;
@@ -179,10 +181,10 @@ TEST_F(LocalFilesTest, ProtocolPatternsAndFolders) {
                  << "skip " << c.skip_validate << " missing dirs " << c.include_missing_dirs);
     ktvu_set_skip_validate_of_file(c.skip_validate);
     std::vector<File> expected = always;
-    for (const std::string& name : c.more) expected.push_back({InScript(name), 128});
+    for (const std::string& name : c.more) expected.push_back({InScript(name), KTVU_FILE_EXTRA});
     std::vector<File> files;
     EXPECT_KTVU(0, Local(usr, &files, c.include_missing_dirs));
-    EXPECT_EQ(Sorted(expected), Sorted(OfKind(files, 128)));
+    EXPECT_EQ(Sorted(expected), Sorted(OfKind(files, KTVU_FILE_EXTRA)));
   }
 }
 
@@ -195,8 +197,10 @@ TEST_F(LocalFilesTest, EveryProtocolOfAMultiScript) {
   const std::string usr = WriteScript("Type=Multi\nActiveTypes=Web,Sock\n");
   std::vector<File> files;
   ASSERT_KTVU(0, Local(usr, &files));
-  EXPECT_EQ(Sorted({{InScript("a.inf"), 128}, {InScript("b.ws"), 128}, {InScript("data"), 128}}),
-            Sorted(OfKind(files, 128)));
+  EXPECT_EQ(Sorted({{InScript("a.inf"), KTVU_FILE_EXTRA},
+                    {InScript("b.ws"), KTVU_FILE_EXTRA},
+                    {InScript("data"), KTVU_FILE_EXTRA}}),
+            Sorted(OfKind(files, KTVU_FILE_EXTRA)));
 }
 
 TEST_F(LocalFilesTest, ComponentsInTheScriptOnly) {
@@ -204,8 +208,9 @@ TEST_F(LocalFilesTest, ComponentsInTheScriptOnly) {
       WriteScript("", "[Components]\nrel.dll=\nlib/../lib2/x.dll=\n/opt/abs.dll=\n");
   std::vector<File> files;
   ASSERT_KTVU(0, Local(usr, &files));
-  EXPECT_EQ(Sorted({{InScript("rel.dll"), 65536}, {InScript("lib2/x.dll"), 65536}}),
-            Sorted(OfKind(files, 65536)));
+  EXPECT_EQ(Sorted({{InScript("rel.dll"), KTVU_FILE_COMPONENT},
+                    {InScript("lib2/x.dll"), KTVU_FILE_COMPONENT}}),
+            Sorted(OfKind(files, KTVU_FILE_COMPONENT)));
 }
 
 TEST_F(LocalFilesTest, EmptyNamesListNothing) {
@@ -215,7 +220,7 @@ TEST_F(LocalFilesTest, EmptyNamesListNothing) {
   std::vector<File> files;
   ASSERT_KTVU(0, Local(usr, &files, 0, cfg));
   // Only the descriptor: an empty name joined to the folder would list the folder.
-  EXPECT_EQ((std::vector<File>{{usr, 16}}), files);
+  EXPECT_EQ((std::vector<File>{{usr, KTVU_FILE_DESCRIPTOR}}), files);
 }
 
 TEST_F(LocalFilesTest, AedFile) {
@@ -231,7 +236,7 @@ TEST_F(LocalFilesTest, AedFile) {
        false,
        "other/run.cfg",
        "[Iterations]\nNumOfIterations=1\n[WEB]\nAedFileNameScript=mine.xml\n",
-       {{Canon(box_.Path("other/mine.xml")), 128}}},
+       {{Canon(box_.Path("other/mine.xml")), KTVU_FILE_EXTRA}}},
       {"settings say none",
        true,
        "other/run.cfg",
@@ -261,7 +266,7 @@ TEST_F(LocalFilesTest, AedFile) {
     const std::string usr = WriteScript("");
     std::vector<File> files;
     EXPECT_KTVU(0, Local(usr, &files, 0, settings));
-    EXPECT_EQ(c.expected, OfKind(files, 128));
+    EXPECT_EQ(c.expected, OfKind(files, KTVU_FILE_EXTRA));
   }
 }
 
@@ -287,7 +292,9 @@ TEST_F(LocalFilesTest, ProtocolFailuresKeepTheList) {
     if (!c.message.empty()) {
       EXPECT_EQ(c.message, LastError());
     }
-    EXPECT_EQ(Sorted({{InScript("default.cfg"), 32}, {usr, 16}, {InScript("Action.c"), 64}}),
+    EXPECT_EQ(Sorted({{InScript("default.cfg"), KTVU_FILE_SETTINGS},
+                      {usr, KTVU_FILE_DESCRIPTOR},
+                      {InScript("Action.c"), KTVU_FILE_ACTION_SOURCE}}),
               Sorted(files));
   }
 }
@@ -329,7 +336,7 @@ TEST_F(LocalFilesTest, ComponentsCutKeepWhatFitted) {
   const std::string usr = WriteScript("", components);
   std::vector<File> files;
   EXPECT_KTVU(KTVU_E_TOO_SMALL, Local(usr, &files));
-  const std::vector<File> listed = OfKind(files, 65536);
+  const std::vector<File> listed = OfKind(files, KTVU_FILE_COMPONENT);
   ASSERT_GT(listed.size(), 100u);
   ASSERT_LT(listed.size(), 600u);
   for (size_t i = 0; i < listed.size(); ++i) {
@@ -348,8 +355,8 @@ TEST_F(LocalFilesTest, WorkBufferGrows) {
   const std::string usr = WriteScript("", extra + actions);
   std::vector<File> files;
   ASSERT_KTVU(0, Local(usr, &files));
-  EXPECT_EQ(2000u, OfKind(files, 128).size());
-  EXPECT_EQ(2000u, OfKind(files, 64).size());
+  EXPECT_EQ(2000u, OfKind(files, KTVU_FILE_EXTRA).size());
+  EXPECT_EQ(2000u, OfKind(files, KTVU_FILE_ACTION_SOURCE).size());
 }
 
 // Refuses the one allocation of the given size: the work buffer's first growth.

@@ -78,7 +78,7 @@ Settings ChooseSettings(const std::string& usr, const std::string& option) {
   return {Canonical(path.string()), false};
 }
 
-// What kind 128 stands for in this script: the extra files it names, and the AED file
+// What KTVU_FILE_EXTRA stands for in this script: the extra files it names, and the AED file
 // its settings name; anything else of that kind comes from a protocol's descriptor.
 struct SharedKind {
   std::vector<std::string> extra_files;
@@ -105,32 +105,32 @@ SharedKind ReadSharedKind(const std::string& usr, const Settings& settings) {
 
 std::string KindName(int kind, const std::string& path, const SharedKind& shared) {
   switch (kind) {
-    case 1:
-    case 2:
-    case 4:
+    case KTVU_FILE_LOCAL_DATA:
+    case KTVU_FILE_GLOBAL_DATA:
+    case KTVU_FILE_DIR_DATA:
       return "data file";
-    case 16:
+    case KTVU_FILE_DESCRIPTOR:
       return "descriptor";
-    case 32:
+    case KTVU_FILE_SETTINGS:
       return "settings";
-    case 64:
+    case KTVU_FILE_ACTION_SOURCE:
       return "action source";
-    case 128:
+    case KTVU_FILE_EXTRA:
       if (std::find(shared.extra_files.begin(), shared.extra_files.end(), path) !=
           shared.extra_files.end()) {
         return "extra file";
       }
       if (path == shared.aed_file) return "AED file";
       return "protocol file or directory";
-    case 256:
-    case 512:
-    case 1024:
+    case KTVU_FILE_PARAM:
+    case KTVU_FILE_GLOBAL_PARAM:
+    case KTVU_FILE_GLOBAL_PARAM_ABS:
       return "parameter file";
-    case 4096:
+    case KTVU_FILE_RUN_LOGIC:
       return "run logic";
-    case 65536:
-    case 131072:
-    case 262144:
+    case KTVU_FILE_COMPONENT:
+    case KTVU_FILE_GLOBAL_COMPONENT:
+    case KTVU_FILE_GLOBAL_COMPONENT_ABS:
       return "component";
     default:
       return "kind " + std::to_string(kind);
