@@ -21,7 +21,11 @@ FileNameEntry* file_name_entry_new(const char* dir, const char* name, int kind) 
     } else if (name == nullptr) {
       joined = dir;
     } else {
-      joined.append(dir).append(1, ktvu::kSeparator).append(name);
+      // A directory that already ends with a separator ("/" itself, or "C:\\") gets no
+      // second one: "//x" would read as the opening of a network share name.
+      joined.append(dir);
+      if (!ktvu::IsSeparator(joined.back())) joined.append(1, ktvu::kSeparator);
+      joined.append(name);
     }
     std::string canonical = ktvu::CanonicalizePath(joined);
 

@@ -118,7 +118,8 @@ TEST(FileNameEntry, JoinsAndCanonicalisesThePath) {
       {"/s/.", "../x.dat", "/x.dat"}, {"C:\\s\\.", "..\\x.dat", "C:/x.dat"},
       {"dir/.", "../x.dat", "x.dat"}, {"/s//t/", "./x.dat", "/s/t/x.dat"},
       {nullptr, "a/./b", "a/b"},      {"/d/e/..", nullptr, "/d"},
-      {"", "x.dat", "x.dat"},  // no directory: not made root-absolute
+      {"", "x.dat", "x.dat"},    // no directory: not made root-absolute
+      {"/", "x.dat", "/x.dat"},  // the root: no second separator, so no share name
       {nullptr, nullptr, nullptr},
   };
   for (const Case& c : cases) {
