@@ -19,5 +19,9 @@ install(FILES ${PROJECT_BINARY_DIR}/kt_pellamConfig.cmake
               ${PROJECT_BINARY_DIR}/kt_pellamConfigVersion.cmake
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/kt_pellam)
 
+# The .pc file finds the prefix from its own place, so an install moved with
+# `cmake --install --prefix` still describes itself correctly.
+file(RELATIVE_PATH KTVU_PC_TO_PREFIX "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
+string(REGEX REPLACE "/$" "" KTVU_PC_TO_PREFIX "${KTVU_PC_TO_PREFIX}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/kt_pellam.pc.in ${PROJECT_BINARY_DIR}/kt_pellam.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/kt_pellam.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
