@@ -69,7 +69,7 @@ int main(void) {
   param.select_next_row = 1;
   files.usr_file = "a.usr";
   files.src_cfg = files.out_cfg = files.src_usp = files.out_usp = NULL;
-  check(list.compare("x", "x") == 0 && entry.kind == 288 && param.data_file->name[0] == 'u' &&
+  check(list.compare("x", "x") == 0 && entry.kind == 48 && param.data_file->name[0] == 'u' &&
             files.usr_file[0] == 'a',
         "records");
 
