@@ -1,56 +1,17 @@
 // Runs the ktvu binary and checks what a user sees: exit codes, messages and JSON.
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "tests/support/run_tool.h"
 #include "tests/support/sandbox.h"
-
-extern char** environ;
 
 namespace ktvu {
 namespace test {
 namespace {
-
-struct ToolRun {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs the tool with `args`; its output goes through files in the sandbox.
-ToolRun RunTool(const Sandbox& box, const std::vector<std::string>& args) {
-  std::string out_path = box.Path("tool.out");
-  std::string err_path = box.Path("tool.err");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  std::vector<std::string> owned = {KTVU_TOOL_PATH};
-  owned.insert(owned.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : owned) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-
-  ToolRun run;
-  pid_t pid = 0;
-  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return run;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = box.Read("tool.out");
-  run.err = box.Read("tool.err");
-  return run;
-}
 
 TEST(KtvuSession, BundledInstallationAsJson) {
   Sandbox box;
