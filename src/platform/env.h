@@ -54,8 +54,8 @@ class Env {
   virtual bool CreateDirs(const std::string& path) = 0;
   // Removes the directory and everything below it (links are removed, not followed).
   virtual bool RemoveTree(const std::string& path) = 0;
-  // The names in a directory (without "." and ".."), in byte order. False when the
-  // directory cannot be read.
+  // The names in a directory (without "." and ".."), in no particular order: a caller
+  // that needs one sorts what it keeps. False when the directory cannot be read.
   virtual bool ListDir(const std::string& dir, std::vector<std::string>* names) = 0;
 
   // --- Process -----------------------------------------------------------------

@@ -187,11 +187,13 @@ class PosixEnv : public Env {
     names->clear();
     std::unique_ptr<DIR, DirCloser> handle(opendir(NativePath(dir).c_str()));
     if (!handle) return false;
+    // In the directory's own order: a caller that needs an order sorts what it keeps,
+    // which is often far less than the listing.
     while (dirent* entry = readdir(handle.get())) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names->push_back(std::move(name));
+      const char* name = entry->d_name;
+      if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+      names->emplace_back(name);
     }
-    std::sort(names->begin(), names->end());
     return true;
   }
 

@@ -23,6 +23,38 @@ std::string CanonicalizePath(const std::string& path);
 // scan ('*', '?', DOS star/dot/question mark, case-insensitive).
 bool WildcardMatch(const char* pattern, const char* name);
 
+// A wildcard pattern rewritten once (the DOS star, dot and question mark of the Windows
+// directory scan) for matching many names. Matching allocates nothing for names of up to
+// kShortName bytes (every name a directory can hold) and costs time proportional to the
+// name's length times the pattern's, never more: there is no backtracking. A pattern
+// with at most one star and no question mark or DOS dot (a literal name, "*.c",
+// "data*", "a*.txt") is matched by comparing its ends alone.
+class WildcardPattern {
+ public:
+  explicit WildcardPattern(const char* pattern);
+
+  bool Matches(const char* name, size_t length) const;
+  bool Matches(const std::string& name) const { return Matches(name.data(), name.size()); }
+
+  static constexpr size_t kShortName = 511;
+
+ private:
+  enum class Token : unsigned char;
+  struct Element {
+    Token token;
+    char c;  // for a plain character: its lower-case ASCII form
+  };
+
+  bool MatchesOneStar(const char* name, size_t length) const;
+  bool MatchesGeneral(const char* name, size_t length, char* reach, char* next) const;
+
+  std::vector<Element> elements_;
+  // One-star shape: elements_[0, star_) and (star_, end) are plain characters, and
+  // elements_[star_] is a star (star_ == size: no star at all).
+  bool one_star_ = false;
+  size_t star_ = 0;
+};
+
 // Scans a directory: spec is a directory and a pattern as its last component
 // ("dir/*.c"). Fills names (file names only, no "." or "..") matching the pattern,
 // in byte order of the names. A missing directory or no match gives an empty list.

@@ -2,17 +2,15 @@
 // scan: the pattern is first rewritten (the DOS star, dot and question mark), then
 // matched against whole names without regard to ASCII case.
 #include <algorithm>
-#include <cctype>
 #include <cstring>
+#include <vector>
 
 #include "src/platform/env.h"
 #include "src/platform/path.h"
 
 namespace ktvu {
 
-namespace {
-
-enum class Token : unsigned char {
+enum class WildcardPattern::Token : unsigned char {
   kChar,     // the character itself, without regard to case
   kStar,     // any run of characters
   kDosStar,  // any run that does not go past the name's last '.'
@@ -20,23 +18,35 @@ enum class Token : unsigned char {
   kDosDot,   // a '.', or nothing at the end of the name
 };
 
-struct Element {
-  Token token;
-  char c;
-};
+namespace {
 
-std::vector<Element> Rewrite(const char* pattern) {
-  std::string text = pattern;
-  bool final_dot = !text.empty() && text.back() == '.';
-  while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
-  std::vector<Element> elements;
-  if (text == "*.*") {
-    elements.push_back({Token::kStar, '*'});
-    return elements;
+char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Position of the name's last '.', or length when it has none.
+size_t LastDot(const char* name, size_t length) {
+  for (size_t i = length; i > 0; --i) {
+    if (name[i - 1] == '.') return i - 1;
   }
+  return length;
+}
+
+}  // namespace
+
+WildcardPattern::WildcardPattern(const char* pattern) {
+  std::string text = pattern != nullptr ? pattern : "";
+  const bool final_dot = !text.empty() && text.back() == '.';
+  while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
+  if (text == "*.*") {
+    // Every name, whatever step 1 found: the final-dot rule does not apply here.
+    elements_.push_back({Token::kStar, '*'});
+    one_star_ = true;
+    return;
+  }
+  elements_.reserve(text.size());
+  size_t stars = 0, others = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    const char c = text[i];
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
     Token token = Token::kChar;
     if (c == '?') {
       token = Token::kDosQm;
@@ -45,63 +55,120 @@ std::vector<Element> Rewrite(const char* pattern) {
     } else if (c == '*') {
       token = (next == '.' || (final_dot && i + 1 == text.size())) ? Token::kDosStar : Token::kStar;
     }
-    elements.push_back({token, c});
+    if (token == Token::kStar || token == Token::kDosStar) {
+      star_ = elements_.size();
+      ++stars;
+    } else if (token != Token::kChar) {
+      ++others;
+    }
+    elements_.push_back({token, Fold(c)});
   }
-  return elements;
+  one_star_ = stars <= 1 && others == 0;
+  if (stars == 0) star_ = elements_.size();
 }
 
-char Fold(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+bool WildcardPattern::Matches(const char* name, size_t length) const {
+  if (name == nullptr) return false;
+  if (one_star_) return MatchesOneStar(name, length);
+  if (length <= kShortName) {
+    char reach[kShortName + 1], next[kShortName + 1];
+    return MatchesGeneral(name, length, reach, next);
+  }
+  std::vector<char> reach(length + 1), next(length + 1);
+  return MatchesGeneral(name, length, reach.data(), next.data());
+}
 
-}  // namespace
+// A literal head, at most one star, a literal tail: the head and tail are compared at the
+// name's ends and the star takes what lies between, if it may.
+bool WildcardPattern::MatchesOneStar(const char* name, size_t length) const {
+  const size_t head = star_;
+  if (star_ == elements_.size()) {
+    if (length != head) return false;
+  }
+  const size_t tail = star_ == elements_.size() ? 0 : elements_.size() - star_ - 1;
+  if (length < head + tail) return false;
+  for (size_t i = 0; i < head; ++i) {
+    if (Fold(name[i]) != elements_[i].c) return false;
+  }
+  for (size_t i = 0; i < tail; ++i) {
+    if (Fold(name[length - tail + i]) != elements_[star_ + 1 + i].c) return false;
+  }
+  if (star_ == elements_.size() || elements_[star_].token == Token::kStar) return true;
+  // A DOS star starting at head may end at most just past the last dot when that dot
+  // lies at or after head; with no such dot it takes any run.
+  const size_t dot = LastDot(name, length);
+  return dot == length || dot < head || length - tail <= dot + 1;
+}
 
 // A forward pass over the pattern: reach[i] tells whether the elements matched so far can
-// end at name position i. Every element moves the set one element on.
-bool WildcardMatch(const char* pattern, const char* name) {
-  if (pattern == nullptr || name == nullptr) return false;
-  std::vector<Element> elements = Rewrite(pattern);
-  const size_t n = std::strlen(name);
-  const char* last_dot = std::strrchr(name, '.');
-  const size_t dot = last_dot != nullptr ? static_cast<size_t>(last_dot - name) : n;
-
-  std::vector<char> reach(n + 1, 0), next(n + 1, 0);
+// end at name position i. Every element moves the set one element on in one pass over the
+// name, so the whole match costs (length + 1) times the pattern's size.
+bool WildcardPattern::MatchesGeneral(const char* name, size_t n, char* reach, char* next) const {
+  const size_t dot = LastDot(name, n);  // n: no dot
+  std::fill(reach, reach + n + 1, 0);
   reach[0] = 1;
-  for (const Element& e : elements) {
-    std::fill(next.begin(), next.end(), 0);
-    bool any = false;
-    for (size_t i = 0; i <= n; ++i) {
-      if (!reach[i]) continue;
-      switch (e.token) {
-        case Token::kChar:
-          if (i < n && Fold(name[i]) == Fold(e.c)) next[i + 1] = 1;
-          break;
-        case Token::kStar:
-          std::fill(next.begin() + static_cast<std::ptrdiff_t>(i), next.end(), 1);
-          break;
-        case Token::kDosStar: {
-          // Up to and including the last dot when it lies ahead, else any run.
-          size_t limit = (last_dot != nullptr && dot >= i) ? dot + 1 : n;
-          std::fill(next.begin() + static_cast<std::ptrdiff_t>(i),
-                    next.begin() + static_cast<std::ptrdiff_t>(limit) + 1, 1);
-          break;
+  size_t first = 0;  // the lowest reachable position
+  for (const Element& e : elements_) {
+    std::fill(next, next + n + 1, 0);
+    size_t next_first = n + 1;
+    auto mark = [&](size_t i) {
+      next[i] = 1;
+      next_first = std::min(next_first, i);
+    };
+    switch (e.token) {
+      case Token::kChar:
+        for (size_t i = first; i < n; ++i) {
+          if (reach[i] && Fold(name[i]) == e.c) mark(i + 1);
         }
-        case Token::kDosQm:
-          if (i == n || name[i] == '.') {
-            next[i] = 1;
-          } else {
-            next[i + 1] = 1;
+        break;
+      case Token::kStar:
+        // Everything from the lowest reachable position on.
+        std::fill(next + first, next + n + 1, 1);
+        next_first = first;
+        break;
+      case Token::kDosStar: {
+        // From a position at or before the last dot: up to just past that dot; from a
+        // position after it (or with no dot): to the end.
+        size_t i = first;
+        if (dot < n) {
+          while (i <= dot && !reach[i]) ++i;
+          if (i <= dot) {
+            std::fill(next + i, next + dot + 2, 1);
+            next_first = i;
           }
-          break;
-        case Token::kDosDot:
-          if (i < n && name[i] == '.') next[i + 1] = 1;
-          if (i == n) next[i] = 1;
-          break;
+          i = std::max(i, dot + 1);
+        }
+        while (i <= n && !reach[i]) ++i;
+        if (i <= n) {
+          std::fill(next + i, next + n + 1, 1);
+          next_first = std::min(next_first, i);
+        }
+        break;
       }
+      case Token::kDosQm:
+        for (size_t i = first; i <= n; ++i) {
+          if (!reach[i]) continue;
+          mark(i == n || name[i] == '.' ? i : i + 1);
+        }
+        break;
+      case Token::kDosDot:
+        for (size_t i = first; i <= n; ++i) {
+          if (!reach[i]) continue;
+          if (i < n && name[i] == '.') mark(i + 1);
+          if (i == n) mark(i);
+        }
+        break;
     }
-    reach.swap(next);
-    for (char r : reach) any = any || r;
-    if (!any) return false;
+    if (next_first > n) return false;
+    std::swap(reach, next);
+    first = next_first;
   }
   return reach[n] != 0;
+}
+
+bool WildcardMatch(const char* pattern, const char* name) {
+  if (pattern == nullptr || name == nullptr) return false;
+  return WildcardPattern(pattern).Matches(name, std::strlen(name));
 }
 
 void ScanDirectory(const std::string& spec, std::vector<std::string>* names) {
@@ -118,10 +185,12 @@ void ScanDirectory(const std::string& spec, std::vector<std::string>* names) {
   if (pattern.empty()) return;
   std::vector<std::string> entries;
   if (!Env::Default()->ListDir(dir, &entries)) return;
+  const WildcardPattern compiled(pattern.c_str());
   for (std::string& entry : entries) {
     if (entry == "." || entry == "..") continue;
-    if (WildcardMatch(pattern.c_str(), entry.c_str())) names->push_back(std::move(entry));
+    if (compiled.Matches(entry)) names->push_back(std::move(entry));
   }
+  // The listing comes in the directory's own order: only the matches are sorted.
   std::sort(names->begin(), names->end());
 }
 
