@@ -92,30 +92,47 @@ std::unordered_map<const LinkedList*, ListIndex>& Indexes() {
   return *indexes;
 }
 
+// The index last found, so that a run of additions to one list looks it up once.
+// Elements of the map keep their address until erased; every erase forgets it.
+const LinkedList* g_last_list = nullptr;
+ListIndex* g_last_index = nullptr;
+
+void Erase(std::unordered_map<const LinkedList*, ListIndex>::iterator it) {
+  g_last_list = nullptr;
+  g_last_index = nullptr;
+  Indexes().erase(it);
+}
+
 ListIndex* IndexOf(const LinkedList* list) {
-  auto& indexes = Indexes();
-  if (indexes.empty()) return nullptr;
-  auto it = indexes.find(list);
-  if (it == indexes.end()) return nullptr;
-  if (it->second.sentinel != list->head || it->second.compare != list->compare ||
+  ListIndex* index = g_last_list == list ? g_last_index : nullptr;
+  if (index == nullptr) {
+    auto& indexes = Indexes();
+    if (indexes.empty()) return nullptr;
+    auto it = indexes.find(list);
+    if (it == indexes.end()) return nullptr;
+    g_last_list = list;
+    g_last_index = index = &it->second;
+  }
+  if (index->sentinel != list->head || index->compare != list->compare ||
       list->compare == nullptr) {
-    indexes.erase(it);
+    Erase(Indexes().find(list));
     return nullptr;
   }
-  return &it->second;
+  return index;
 }
 
 void DropIndex(const LinkedList* list) {
   auto& indexes = Indexes();
-  if (!indexes.empty()) indexes.erase(list);
+  if (indexes.empty()) return;
+  auto it = indexes.find(list);
+  if (it != indexes.end()) Erase(it);
 }
 
-// Records a newly linked node; a failure drops the whole index (the list then walks).
-void IndexAdd(const LinkedList* list, LinkedListNode* node) {
-  ListIndex* index = IndexOf(list);
-  if (index == nullptr) return;
+// Records a newly linked node stored under h; a failure drops the whole index (the list
+// then walks).
+void IndexAdd(const LinkedList* list, ListIndex* index, size_t h, LinkedListNode* node) {
   try {
-    index->nodes.Add(index->hash(node->item), node);
+    index->nodes.Add(h, node);
   } catch (const std::bad_alloc&) {
     DropIndex(list);
   }
@@ -137,8 +154,9 @@ void PlaceAfterMiss(LinkedList* list, ListCompare compare, const void* key) {
   }
 }
 
-// Links a new node for item after cursor. Null when no node can be had.
-LinkedListNode* LinkAfterCursor(LinkedList* list, void* item) {
+// Links a new node for item after cursor, recording it in index (when not null) under h,
+// the item's hash. Null when no node can be had.
+LinkedListNode* LinkAfterCursor(LinkedList* list, void* item, ListIndex* index, size_t h) {
   auto* node = static_cast<LinkedListNode*>(g_alloc(sizeof(LinkedListNode)));
   if (node == nullptr) return nullptr;
   LinkedListNode* after = list->cursor != nullptr ? list->cursor : list->tail;
@@ -150,8 +168,38 @@ LinkedListNode* LinkAfterCursor(LinkedList* list, void* item) {
   list->count++;
   list->cursor = node;
   if (node->next == nullptr) list->tail = node;
-  IndexAdd(list, node);
+  if (index != nullptr) IndexAdd(list, index, h, node);
   return node;
+}
+
+// list_find with the list's index (null: walk) and, with an index, key's hash h.
+void* Find(LinkedList* list, const void* key, ListIndex* index, size_t h) {
+  ListCompare compare = list->compare != nullptr ? list->compare : AllEqual;
+  list->cursor = list->head;
+  LinkedListNode* node = list->head->next;
+  if (node == nullptr) return nullptr;
+
+  if (index != nullptr) {
+    if (LinkedListNode* match = index->nodes.Find(h, key, compare)) {
+      list->cursor = match;
+      return match->item;
+    }
+    PlaceAfterMiss(list, compare, key);
+    return nullptr;
+  }
+
+  int r = 0;
+  for (;; node = node->next) {
+    list->cursor = node;
+    r = compare(node->item, key);
+    if (r == 0 || node->next == nullptr) break;
+  }
+  if (r > 0 && list->cursor->prev != nullptr) list->cursor = list->cursor->prev;
+  return r == 0 ? list->cursor->item : nullptr;
+}
+
+size_t HashFor(const ListIndex* index, const void* item) {
+  return index != nullptr ? index->hash(item) : 0;
 }
 
 }  // namespace
@@ -177,44 +225,33 @@ int list_init(LinkedList* list, ListCompare compare, ListItemFree item_free) {
 
 void* list_find(LinkedList* list, const void* key) {
   if (list == nullptr || list->head == nullptr) return nullptr;
-  ListCompare compare = list->compare != nullptr ? list->compare : AllEqual;
-  list->cursor = list->head;
-  LinkedListNode* node = list->head->next;
-  if (node == nullptr) return nullptr;
-
-  if (ListIndex* index = IndexOf(list)) {
-    if (LinkedListNode* match = index->nodes.Find(index->hash(key), key, compare)) {
-      list->cursor = match;
-      return match->item;
-    }
-    PlaceAfterMiss(list, compare, key);
+  if (list->head->next == nullptr) {
+    list->cursor = list->head;
     return nullptr;
   }
-
-  int r = 0;
-  for (;; node = node->next) {
-    list->cursor = node;
-    r = compare(node->item, key);
-    if (r == 0 || node->next == nullptr) break;
-  }
-  if (r > 0 && list->cursor->prev != nullptr) list->cursor = list->cursor->prev;
-  return r == 0 ? list->cursor->item : nullptr;
+  ListIndex* index = IndexOf(list);
+  return Find(list, key, index, HashFor(index, key));
 }
 
+// The item's hash serves both the search and the new node's place in the index.
 void* list_insert(LinkedList* list, void* item) {
   if (list == nullptr || list->head == nullptr) return nullptr;
+  ListIndex* index = IndexOf(list);
+  const size_t h = HashFor(index, item);
   if (list->compare != nullptr) {
-    if (void* found = list_find(list, item)) return found;
+    if (void* found = Find(list, item, index, h)) return found;
   }
-  return LinkAfterCursor(list, item) != nullptr ? item : nullptr;
+  return LinkAfterCursor(list, item, index, h) != nullptr ? item : nullptr;
 }
 
 int list_add_unique(LinkedList* list, void* item) {
   if (!IsSetUp(list)) return 0;
-  if (list_find(list, item) != nullptr) return 0;
+  ListIndex* index = IndexOf(list);
+  const size_t h = HashFor(index, item);
+  if (Find(list, item, index, h) != nullptr) return 0;
   // The search has placed cursor; searching again inside list_insert would only
   // repeat it, so the node is linked directly.
-  return LinkAfterCursor(list, item) != nullptr ? 1 : 0;
+  return LinkAfterCursor(list, item, index, h) != nullptr ? 1 : 0;
 }
 
 void* list_first(LinkedList* list) {
