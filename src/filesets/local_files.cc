@@ -103,12 +103,13 @@ int ForEachKey(const char* keys, Visit&& visit) {
   return 0;
 }
 
+// The extension runs from the last '.' of the file name to the end. Each left-out one
+// is a '.' and letters, so it is the extension exactly when the name ends with it.
 bool IsLeftOutExtra(const char* name) {
-  char ext[OS_PATH_BUFFER];
-  ext[0] = '\0';
-  os_split_path(name, nullptr, nullptr, nullptr, ext);
+  const size_t length = std::strlen(name);
   for (const char* left_out : kLeftOutExtensions) {
-    if (os_stricmp(ext, left_out) == 0) return true;
+    const size_t size = std::strlen(left_out);
+    if (length >= size && os_stricmp(name + length - size, left_out) == 0) return true;
   }
   return false;
 }
