@@ -103,11 +103,11 @@ void RunActions(const Context& ctx, const ActionsArgs& args) {
 
 void RegisterActions(CLI::App& app, Context& ctx) {
   static ActionsArgs args;
-  CLI::App* sub = app.add_subcommand(
-      "actions",
+  CLI::App* sub = AddScriptSubcommand(
+      app, "actions",
       "List a script's actions, transactions, rendezvous points, or its recorded or "
-      "modified actions");
-  sub->add_option("SCRIPT", args.script, "A script directory or its .usr file")->required();
+      "modified actions",
+      args.script);
   CLI::Option* transactions =
       sub->add_flag("--transactions", args.transactions, "The transactions instead");
   CLI::Option* rendezvous =
@@ -122,7 +122,6 @@ void RegisterActions(CLI::App& app, Context& ctx) {
       if (one != other) one->excludes(other);
     }
   }
-  AddCommonOptions(*sub, ctx);
   sub->callback([&ctx] { RunActions(ctx, args); });
 }
 

@@ -77,12 +77,10 @@ void RunAed(const Context& ctx, const AedArgs& args) {
 
 void RegisterAed(CLI::App& app, Context& ctx) {
   static AedArgs args;
-  CLI::App* sub =
-      app.add_subcommand("aed", "Tell whether a script uses an AED script file, and which");
-  sub->add_option("SCRIPT", args.script, "A script directory or its .usr file")->required();
+  CLI::App* sub = AddScriptSubcommand(
+      app, "aed", "Tell whether a script uses an AED script file, and which", args.script);
   sub->add_option("--settings", args.settings,
                   "Run-time settings file (default: the script's DefaultCfg)");
-  AddCommonOptions(*sub, ctx);
   sub->callback([&ctx] { RunAed(ctx, args); });
 }
 

@@ -39,11 +39,8 @@ void RunCmdLine(const Context& ctx, const CmdLineArgs& args) {
 
 void RegisterCmdLine(CLI::App& app, Context& ctx) {
   static CmdLineArgs args;
-  CLI::App* sub =
-      app.add_subcommand("cmdline", "Show the driver options that come from a script's settings");
-  sub->add_option("SCRIPT", args.script, "A .usr file, or a directory holding exactly one")
-      ->required();
-  AddCommonOptions(*sub, ctx);
+  CLI::App* sub = AddScriptSubcommand(
+      app, "cmdline", "Show the driver options that come from a script's settings", args.script);
   sub->callback([&ctx] { RunCmdLine(ctx, args); });
 }
 

@@ -67,12 +67,10 @@ void RunDriver(const Context& ctx, const DriverArgs& args) {
 
 void RegisterDriver(CLI::App& app, Context& ctx) {
   static DriverArgs args;
-  CLI::App* sub = app.add_subcommand("driver", "Show the driver that runs a script on a platform");
-  sub->add_option("SCRIPT", args.script, "A .usr file, or a directory holding exactly one")
-      ->required();
+  CLI::App* sub = AddScriptSubcommand(
+      app, "driver", "Show the driver that runs a script on a platform", args.script);
   sub->add_option("--platform", args.platform,
                   "Platform name (Linux, Windows, ...) or code (default: Linux)");
-  AddCommonOptions(*sub, ctx);
   sub->callback([&ctx] { RunDriver(ctx, args); });
 }
 

@@ -10,6 +10,7 @@
 #include "include/kt_pellam.h"
 #include "tools/ktvu/common.h"
 #include "tools/ktvu/registry.h"
+#include "tools/ktvu/script_listing.h"
 
 namespace fs = std::filesystem;
 
@@ -19,63 +20,22 @@ namespace {
 
 struct FilesArgs {
   std::string script;
-  std::string settings;  // a settings file, or the settings text itself
-  std::string data_dir;
+  SettingsOptions settings;
   bool local = false;
   bool global = false;
   bool include_missing_dirs = false;
-  bool skip_validate = false;
 };
 
-// A read of the library that may be cut: a value at the buffer's size, a key list at
-// the size less 2. Repeated with a doubled buffer until it fits.
-std::string ReadWhole(const std::string& path, const char* section, const char* key) {
+// The key names of a script file's section, whole: a result of the size less 2 means the
+// list was cut. Empty when the library fails.
+std::vector<std::string> KeyNames(const std::string& path, const char* section) {
   for (unsigned size = 1024;; size *= 2) {
     std::string buffer(size, '\0');
-    int rc = ktvu_get_usr_param(path.c_str(), section, key, "", buffer.data(), size);
-    int cut = key == nullptr ? static_cast<int>(size) - 2 : static_cast<int>(size);
-    if (rc == cut) continue;
-    if (rc < 0) return std::string();
-    if (key != nullptr) return buffer.c_str();
-    return buffer;  // the list with its terminators
+    int rc = ktvu_get_usr_param(path.c_str(), section, nullptr, "", buffer.data(), size);
+    if (rc == static_cast<int>(size) - 2) continue;
+    if (rc < 0) return {};
+    return SplitList(buffer);
   }
-}
-
-// The names of a key list.
-std::vector<std::string> KeyNames(const std::string& list) {
-  std::vector<std::string> names;
-  for (size_t at = 0; at < list.size() && list[at] != '\0';) {
-    names.emplace_back(list.c_str() + at);
-    at += names.back().size() + 1;
-  }
-  return names;
-}
-
-// A path as the library lists it: both separators read, "." and ".." resolved.
-std::string Canonical(std::string path) {
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return fs::path(path).lexically_normal().string();
-}
-
-// The settings the library is given: --settings as a file when it names one (made
-// absolute, since the library reads anything else as settings text), else as text;
-// without it the script's DefaultCfg.
-struct Settings {
-  std::string argument;
-  bool is_text = false;
-};
-
-Settings ChooseSettings(const std::string& usr, const std::string& option) {
-  std::error_code ec;
-  if (!option.empty()) {
-    if (fs::is_regular_file(option, ec)) return {Canonical(fs::absolute(option).string()), false};
-    return {option, true};
-  }
-  std::string cfg = ReadWhole(usr, "General", "DefaultCfg");
-  if (cfg.empty()) throw UsageError("the script names no DefaultCfg; give --settings");
-  fs::path path(cfg);
-  if (path.is_relative()) path = fs::path(usr).parent_path() / path;
-  return {Canonical(path.string()), false};
 }
 
 // What KTVU_FILE_EXTRA stands for in this script: the extra files it names, and the AED file
@@ -85,19 +45,19 @@ struct SharedKind {
   std::string aed_file;
 };
 
-SharedKind ReadSharedKind(const std::string& usr, const Settings& settings) {
+SharedKind ReadSharedKind(const std::string& usr, const ScriptSettings& settings) {
   SharedKind shared;
   std::string dir = fs::path(usr).parent_path().string();
   for (const char* section : {"ExtraFiles", "ManuallyExtraFiles"}) {
-    for (const std::string& key : KeyNames(ReadWhole(usr, section, nullptr))) {
-      shared.extra_files.push_back(Canonical(dir + "/" + key));
+    for (const std::string& key : KeyNames(usr, section)) {
+      shared.extra_files.push_back(LibraryPath(dir + "/" + key));
     }
   }
   if (!settings.is_text) {
     std::string name(1040, '\0');
     if (ktvu_get_aed_file(settings.argument.c_str(), name.data(), 1040) > 1) {
       shared.aed_file =
-          Canonical((fs::path(settings.argument).parent_path() / name.c_str()).string());
+          LibraryPath((fs::path(settings.argument).parent_path() / name.c_str()).string());
     }
   }
   return shared;
@@ -157,33 +117,10 @@ int List(const char* which, int rc, FileNameList* list, const SharedKind& shared
   return rc;
 }
 
-void PrintTable(const std::vector<Row>& rows, std::ostream& out) {
-  std::vector<std::vector<std::string>> cells = {{"LIST", "KIND", "CODE", "PATH"}};
-  for (const Row& row : rows)
-    cells.push_back({row.list, row.kind, std::to_string(row.code), row.path});
-  std::vector<size_t> width(cells[0].size(), 0);
-  for (const auto& line : cells) {
-    for (size_t i = 0; i < line.size(); ++i) width[i] = std::max(width[i], line[i].size());
-  }
-  for (const auto& line : cells) {
-    std::string text;
-    for (size_t i = 0; i < line.size(); ++i) {
-      text += line[i];
-      if (i + 1 < line.size()) text += std::string(width[i] - line[i].size() + 2, ' ');
-    }
-    out << text << '\n';
-  }
-}
-
 void RunFiles(const Context& ctx, const FilesArgs& args) {
   std::string usr = ResolveScript(args.script);
   Session session(ctx);
-  if (!args.data_dir.empty()) {
-    std::string dir = Canonical(fs::absolute(args.data_dir).string());
-    Check(ktvu_set_global_data_dir(dir.c_str()), "ktvu_set_global_data_dir");
-  }
-  if (args.skip_validate) ktvu_set_skip_validate_of_file(1);
-  Settings settings = ChooseSettings(usr, args.settings);
+  ScriptSettings settings = ApplySettingsOptions(usr, args.settings);
   SharedKind shared = ReadSharedKind(usr, settings);
   const bool both = args.local == args.global;
 
@@ -208,54 +145,38 @@ void RunFiles(const Context& ctx, const FilesArgs& args) {
     int rc = ktvu_get_global_files(usr.c_str(), settings.argument.c_str(), &list);
     note(List("global", rc, list, shared, &rows), "ktvu_get_global_files");
   }
-  std::string warning = failed == 0 ? "" : LibraryError(failed, failed_call).what();
+  Listing listing;
+  listing.failed = failed;
+  if (failed != 0) listing.warning = LibraryError(failed, failed_call).what();
   session.End();
-  if (rows.empty() && failed != 0) throw Failure(kExitLibrary, warning);
+  if (rows.empty() && failed != 0) throw Failure(kExitLibrary, listing.warning);
 
-  if (ctx.json) {
-    nlohmann::ordered_json files = nlohmann::ordered_json::array();
-    for (const Row& row : rows) {
-      files.push_back(
-          {{"list", row.list}, {"kind", row.kind}, {"code", row.code}, {"path", row.path}});
-    }
-    nlohmann::ordered_json answer = {{"script", usr},
-                                     {"settings", settings.is_text ? "(text)" : settings.argument},
-                                     {"files", files}};
-    if (failed != 0) answer["error"] = {{"code", failed}, {"message", warning}};
-    std::cout << answer.dump(2) << '\n';
-  } else {
-    Report report;
-    report.Add("script", "script", usr);
-    report.Add("settings", "settings", settings.is_text ? "(text)" : settings.argument);
-    report.Add("files", "files", static_cast<int>(rows.size()));
-    report.Print(ctx, std::cout);
-    if (!rows.empty()) {
-      std::cout << '\n';
-      PrintTable(rows, std::cout);
-    }
+  listing.summary.Add("script", "script", usr);
+  listing.summary.Add("settings", "settings", settings.Shown());
+  // The count in text; the files themselves in JSON.
+  listing.summary.Add("files", "files", static_cast<int>(rows.size()));
+  listing.rows_key = "files";
+  listing.table = {{"LIST", "KIND", "CODE", "PATH"}};
+  for (const Row& row : rows) {
+    listing.rows.push_back(
+        {{"list", row.list}, {"kind", row.kind}, {"code", row.code}, {"path", row.path}});
+    listing.table.push_back({row.list, row.kind, std::to_string(row.code), row.path});
   }
-  // The files are shown, but a list that is not the whole answer is not hidden.
-  if (failed != 0) throw Failure(kExitLibrary, warning);
+  PrintListing(ctx, listing, std::cout);
 }
 
 void RegisterFiles(CLI::App& app, Context& ctx) {
   static FilesArgs args;
-  CLI::App* sub = app.add_subcommand(
-      "files", "List the files that belong to a script, inside its directory and outside it");
-  sub->add_option("SCRIPT", args.script, "A script directory or its .usr file")->required();
+  CLI::App* sub = AddScriptSubcommand(
+      app, "files", "List the files that belong to a script, inside its directory and outside it",
+      args.script);
   sub->add_flag("--local", args.local, "Only the files in (or relative to) the script directory");
   sub->add_flag("--global", args.global, "Only the files outside the script directory");
-  sub->add_option("--settings", args.settings,
-                  "Run-time settings: a file, or the settings text itself (default: the "
-                  "script's DefaultCfg)");
   sub->add_flag("--include-missing-dirs", args.include_missing_dirs,
                 "List the protocols' folders also when the script has none of that name");
-  sub->add_option("--data-dir", args.data_dir,
-                  "Global data directory (default: [Misc] DataDir of the profile)");
-  sub->add_flag("--skip-validate", args.skip_validate,
-                "Do not check files: missing data files and unmatched patterns are listed, "
-                "and one wildcard stands for the action sources");
-  AddCommonOptions(*sub, ctx);
+  AddSettingsOptions(*sub, args.settings,
+                     "Do not check files: missing data files and unmatched patterns are listed, "
+                     "and one wildcard stands for the action sources");
   sub->callback([&ctx] { RunFiles(ctx, args); });
 }
 

@@ -2,7 +2,6 @@
 // access: its section names, a section's entries, or one value.
 #include <CLI/CLI.hpp>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -22,18 +21,6 @@ struct IniArgs {
   bool section_given = false;  // an empty name is a section too ("[]")
   bool key_given = false;
 };
-
-// The strings of a list (NUL-terminated strings ended by an empty one).
-std::vector<std::string> SplitList(const std::string& buffer) {
-  std::vector<std::string> items;
-  for (size_t at = 0; at < buffer.size() && buffer[at] != '\0';) {
-    size_t end = buffer.find('\0', at);
-    if (end == std::string::npos) end = buffer.size();
-    items.push_back(buffer.substr(at, end - at));
-    at = end + 1;
-  }
-  return items;
-}
 
 // Bytes a list occupies, its final empty string included.
 size_t ListLength(const std::string& buffer) {
@@ -76,7 +63,7 @@ bool Value(const std::string& file, const std::string& section, const std::strin
 }
 
 void RunIni(const Context& ctx, const IniArgs& args) {
-  std::string file = std::filesystem::absolute(args.file).lexically_normal().string();
+  std::string file = AbsolutePath(args.file);
   Session session(ctx);
   Report report;
   report.Add("file", "file", file);
@@ -118,7 +105,6 @@ void RegisterIni(CLI::App& app, Context& ctx) {
   sub->add_option("FILE", args.file, "An INI file: .usr, .cfg, .usp, .prm, ...")->required();
   CLI::Option* section = sub->add_option("SECTION", args.section, "Section whose entries to show");
   CLI::Option* key = sub->add_option("KEY", args.key, "Key whose value to show");
-  AddCommonOptions(*sub, ctx);
   sub->callback([&ctx, section, key] {
     args.section_given = section->count() > 0;
     args.key_given = key->count() > 0;

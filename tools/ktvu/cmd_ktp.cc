@@ -101,7 +101,6 @@ void RegisterKtp(CLI::App& app, Context& ctx) {
   CLI::Option* default_option =
       sub->add_option("--default", args.default_value,
                       "Value of a protocol that lacks the key (default: empty, 0 with a number)");
-  AddCommonOptions(*sub, ctx);
   sub->callback([&ctx, default_option] {
     args.default_given = default_option->count() > 0;
     RunKtp(ctx, args);

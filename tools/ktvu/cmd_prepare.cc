@@ -1,7 +1,6 @@
 // ktvu prepare: places a script's run-time settings and run logic under new names, as a
 // program does before it runs the script, building run logic the script lacks.
 #include <CLI/CLI.hpp>
-#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -24,17 +23,13 @@ struct PrepareArgs {
   bool force = false;
 };
 
-std::string Absolute(const std::string& path) {
-  return std::filesystem::absolute(path).lexically_normal().string();
-}
-
 void RunPrepare(const Context& ctx, const PrepareArgs& args) {
   std::string usr = ResolveScript(args.script);
-  std::string out_cfg = Absolute(args.out_cfg);
-  std::string out_usp = Absolute(args.out_usp);
-  std::string cfg = args.cfg_given ? Absolute(args.cfg) : std::string();
+  std::string out_cfg = AbsolutePath(args.out_cfg);
+  std::string out_usp = AbsolutePath(args.out_usp);
+  std::string cfg = args.cfg_given ? AbsolutePath(args.cfg) : std::string();
   // An empty --usp asks for built run logic, as no --usp does.
-  std::string usp = args.usp_given && !args.usp.empty() ? Absolute(args.usp) : std::string();
+  std::string usp = args.usp_given && !args.usp.empty() ? AbsolutePath(args.usp) : std::string();
 
   Session session(ctx);
   char dat_path[KTVU_DAT_PATH_BUFFER_SIZE] = {};
@@ -67,10 +62,9 @@ void RunPrepare(const Context& ctx, const PrepareArgs& args) {
 
 void RegisterPrepare(CLI::App& app, Context& ctx) {
   static PrepareArgs args;
-  CLI::App* sub = app.add_subcommand(
-      "prepare", "Copy a script's run-time settings and run logic under new names");
-  sub->add_option("SCRIPT", args.script, "A .usr file, or a directory holding exactly one")
-      ->required();
+  CLI::App* sub = AddScriptSubcommand(
+      app, "prepare", "Copy a script's run-time settings and run logic under new names",
+      args.script);
   sub->add_option("--out-cfg", args.out_cfg, "Where the settings are written")->required();
   sub->add_option("--out-usp", args.out_usp, "Where the run logic is written")->required();
   CLI::Option* cfg =
@@ -78,7 +72,6 @@ void RegisterPrepare(CLI::App& app, Context& ctx) {
   CLI::Option* usp = sub->add_option(
       "--usp", args.usp, "Run logic to copy (default: built from the script's actions)");
   sub->add_flag("--force", args.force, "Forget what the library cached of the outputs first");
-  AddCommonOptions(*sub, ctx);
   sub->callback([&ctx, cfg, usp] {
     args.cfg_given = cfg->count() > 0;
     args.usp_given = usp->count() > 0;

@@ -55,8 +55,7 @@ std::vector<std::string> ProfileActions(const std::string& usp) {
 void RunRefresh(const Context& ctx, const RefreshArgs& args) {
   std::string usr = ResolveScript(args.script);
   Session session(ctx);
-  std::string usp =
-      args.usp.empty() ? DefaultRunLogic(usr) : fs::absolute(args.usp).lexically_normal().string();
+  std::string usp = args.usp.empty() ? DefaultRunLogic(usr) : AbsolutePath(args.usp);
   Report report;
   report.Add("script", "script", usr);
   report.Add("run_logic", "run logic", usp);
@@ -96,15 +95,12 @@ void RunRefresh(const Context& ctx, const RefreshArgs& args) {
 
 void RegisterRefresh(CLI::App& app, Context& ctx) {
   static RefreshArgs args;
-  CLI::App* sub =
-      app.add_subcommand("refresh", "Bring a script's run logic in line with the script's actions");
-  sub->add_option("SCRIPT", args.script, "A .usr file, or a directory holding exactly one")
-      ->required();
+  CLI::App* sub = AddScriptSubcommand(
+      app, "refresh", "Bring a script's run logic in line with the script's actions", args.script);
   sub->add_option("--usp", args.usp, "The run logic (default: the script's DefaultRunLogic)");
   sub->add_flag("--check", args.check, "Only tell whether the run logic is stale");
   sub->add_flag("--yes", args.yes,
                 "Replace a stale run logic by the script's default one without asking");
-  AddCommonOptions(*sub, ctx);
   sub->callback([&ctx] { RunRefresh(ctx, args); });
 }
 

@@ -39,7 +39,6 @@ void RunSession(const Context& ctx) {
 void RegisterSession(CLI::App& app, Context& ctx) {
   CLI::App* sub = app.add_subcommand(
       "session", "Start a session on an installation and show the paths it uses");
-  AddCommonOptions(*sub, ctx);
   sub->callback([&ctx] { RunSession(ctx); });
 }
 

@@ -14,6 +14,7 @@
 #include "include/kt_pellam.h"
 #include "tools/ktvu/common.h"
 #include "tools/ktvu/registry.h"
+#include "tools/ktvu/script_listing.h"
 
 namespace fs = std::filesystem;
 
@@ -23,53 +24,13 @@ namespace {
 
 struct TestInfoArgs {
   std::string script;
-  std::string settings;  // a settings file, or the settings text itself
-  std::string data_dir;
-  bool skip_validate = false;
+  SettingsOptions settings;
 };
-
-// One value of a script file through the library's cache, whole. The read's result:
-// greater than 0 when the key is present, 0 when absent.
-int ScriptValue(const std::string& path, const char* section, const char* key,
-                const char* default_value, std::string* value) {
-  for (unsigned size = 512;; size *= 2) {
-    std::string buffer(size, '\0');
-    int rc = ktvu_get_usr_param(path.c_str(), section, key, default_value, buffer.data(), size);
-    if (rc == static_cast<int>(size)) continue;  // maybe cut
-    *value = rc < 0 ? "" : buffer.c_str();
-    return rc;
-  }
-}
-
-// The settings the library is given: --settings as a file when it names one (made
-// absolute, since the library reads anything else as settings text), else as text;
-// without it the script's DefaultCfg.
-struct Settings {
-  std::string argument;  // what ktvu_get_test_info receives
-  bool is_text = false;
-};
-
-Settings ChooseSettings(const std::string& usr, const std::string& option) {
-  std::error_code ec;
-  if (!option.empty()) {
-    if (fs::is_regular_file(option, ec)) {
-      return {fs::absolute(option).lexically_normal().string(), false};
-    }
-    return {option, true};
-  }
-  std::string cfg;
-  if (ScriptValue(usr, "General", "DefaultCfg", "", &cfg) < 2) {
-    throw UsageError("the script names no DefaultCfg; give --settings");
-  }
-  fs::path path(cfg);
-  if (path.is_relative()) path = fs::path(usr).parent_path() / path;
-  return {path.lexically_normal().string(), false};
-}
 
 // The iteration count the library uses: the run logic's when the settings name one,
 // else the settings' own; 0 when there is none. Text settings are read from a
 // temporary file of their own, like the library does.
-int Iterations(const Settings& settings) {
+int Iterations(const ScriptSettings& settings) {
   std::string cfg = settings.argument;
   std::string temporary;
   if (settings.is_text) {
@@ -82,12 +43,12 @@ int Iterations(const Settings& settings) {
   }
   std::string value;
   int iterations = 0;
-  if (ScriptValue(cfg, "General", "DefaultRunLogic", "", &value) > 0) {
+  if (ReadScriptValue(cfg, "General", "DefaultRunLogic", "", &value) > 0) {
     std::string usp = (fs::path(cfg).parent_path() / value).string();
-    if (ScriptValue(usp, "RunLogicRunRoot", "RunLogicNumOfIterations", "None", &value) > 0) {
+    if (ReadScriptValue(usp, "RunLogicRunRoot", "RunLogicNumOfIterations", "None", &value) > 0) {
       iterations = atoi(value.c_str());
     }
-  } else if (ScriptValue(cfg, "Iterations", "NumOfIterations", "None", &value) > 0) {
+  } else if (ReadScriptValue(cfg, "Iterations", "NumOfIterations", "None", &value) > 0) {
     iterations = atoi(value.c_str());
   }
   if (!temporary.empty()) {
@@ -149,37 +110,10 @@ std::vector<Row> Rows(const TestInfo* info, int iterations) {
   return rows;
 }
 
-void PrintTable(const std::vector<Row>& rows, std::ostream& out) {
-  std::vector<std::vector<std::string>> cells = {
-      {"NAME", "LOCATION", "DATA FILE", "LINES", "START ROW", "UPDATE", "ROW SELECTION"}};
-  for (const Row& row : rows) {
-    cells.push_back({row.name, row.location, row.data_file.empty() ? "-" : row.data_file,
-                     std::to_string(row.line_count), std::to_string(row.start_row), row.update,
-                     row.selection});
-  }
-  std::vector<size_t> width(cells[0].size(), 0);
-  for (const auto& line : cells) {
-    for (size_t i = 0; i < line.size(); ++i) width[i] = std::max(width[i], line[i].size());
-  }
-  for (const auto& line : cells) {
-    std::string text;
-    for (size_t i = 0; i < line.size(); ++i) {
-      text += line[i];
-      if (i + 1 < line.size()) text += std::string(width[i] - line[i].size() + 2, ' ');
-    }
-    out << text << '\n';
-  }
-}
-
 void RunTestInfo(const Context& ctx, const TestInfoArgs& args) {
   std::string usr = ResolveScript(args.script);
   Session session(ctx);
-  if (!args.data_dir.empty()) {
-    std::string dir = fs::absolute(args.data_dir).lexically_normal().string();
-    Check(ktvu_set_global_data_dir(dir.c_str()), "ktvu_set_global_data_dir");
-  }
-  if (args.skip_validate) ktvu_set_skip_validate_of_file(1);
-  Settings settings = ChooseSettings(usr, args.settings);
+  ScriptSettings settings = ApplySettingsOptions(usr, args.settings);
 
   TestInfo* info = nullptr;
   int rc = ktvu_get_test_info(usr.c_str(), settings.argument.c_str(), &info);
@@ -190,56 +124,41 @@ void RunTestInfo(const Context& ctx, const TestInfoArgs& args) {
   if (complete) rows = Rows(info, iterations);
   ktvu_free_test_info(info);
   if (!complete) Check(rc, "ktvu_get_test_info");
-  std::string warning = rc == 0 ? "" : LibraryError(rc, "ktvu_get_test_info").what();
+  Listing listing;
+  listing.failed = rc;
+  if (rc != 0) listing.warning = LibraryError(rc, "ktvu_get_test_info").what();
   session.End();
 
-  if (ctx.json) {
-    nlohmann::ordered_json params = nlohmann::ordered_json::array();
-    for (const Row& row : rows) {
-      params.push_back({{"name", row.name},
-                        {"location", row.location},
-                        {"data_file", row.data_file},
-                        {"line_count", row.line_count},
-                        {"start_row", row.start_row},
-                        {"update_method", row.update},
-                        {"values", row.values},
-                        {"row_selection", row.selection},
-                        {"value_for_each_vuser", row.value_for_each_vuser}});
-    }
-    nlohmann::ordered_json answer = {{"script", usr},
-                                     {"settings", settings.is_text ? "(text)" : settings.argument},
-                                     {"iterations", iterations},
-                                     {"parameters", params}};
-    if (rc != 0) answer["error"] = {{"code", rc}, {"message", warning}};
-    std::cout << answer.dump(2) << '\n';
-  } else {
-    Report report;
-    report.Add("script", "script", usr);
-    report.Add("settings", "settings", settings.is_text ? "(text)" : settings.argument);
-    report.Add("iterations", "iterations", iterations);
-    report.Print(ctx, std::cout);
-    if (!rows.empty()) {
-      std::cout << '\n';
-      PrintTable(rows, std::cout);
-    }
+  listing.summary.Add("script", "script", usr);
+  listing.summary.Add("settings", "settings", settings.Shown());
+  listing.summary.Add("iterations", "iterations", iterations);
+  listing.rows_key = "parameters";
+  listing.table = {
+      {"NAME", "LOCATION", "DATA FILE", "LINES", "START ROW", "UPDATE", "ROW SELECTION"}};
+  for (const Row& row : rows) {
+    listing.rows.push_back({{"name", row.name},
+                            {"location", row.location},
+                            {"data_file", row.data_file},
+                            {"line_count", row.line_count},
+                            {"start_row", row.start_row},
+                            {"update_method", row.update},
+                            {"values", row.values},
+                            {"row_selection", row.selection},
+                            {"value_for_each_vuser", row.value_for_each_vuser}});
+    listing.table.push_back({row.name, row.location, row.data_file.empty() ? "-" : row.data_file,
+                             std::to_string(row.line_count), std::to_string(row.start_row),
+                             row.update, row.selection});
   }
-  // The rows are shown, but the failure to count some data files is not hidden.
-  if (rc != 0) throw Failure(kExitLibrary, warning);
+  // Data files that could not be counted leave the rows shown, and the tool failing.
+  PrintListing(ctx, listing, std::cout);
 }
 
 void RegisterTestInfo(CLI::App& app, Context& ctx) {
   static TestInfoArgs args;
-  CLI::App* sub = app.add_subcommand(
-      "testinfo", "Show a script's iterations and the data files of its parameters");
-  sub->add_option("SCRIPT", args.script, "A script directory or its .usr file")->required();
-  sub->add_option("--settings", args.settings,
-                  "Run-time settings: a file, or the settings text itself (default: the "
-                  "script's DefaultCfg)");
-  sub->add_option("--data-dir", args.data_dir,
-                  "Global data directory (default: [Misc] DataDir of the profile)");
-  sub->add_flag("--skip-validate", args.skip_validate,
-                "List data files that do not exist instead of failing");
-  AddCommonOptions(*sub, ctx);
+  CLI::App* sub = AddScriptSubcommand(
+      app, "testinfo", "Show a script's iterations and the data files of its parameters",
+      args.script);
+  AddSettingsOptions(*sub, args.settings, "List data files that do not exist instead of failing");
   sub->callback([&ctx] { RunTestInfo(ctx, args); });
 }
 

@@ -47,11 +47,8 @@ void RunType(const Context& ctx, const TypeArgs& args) {
 
 void RegisterType(CLI::App& app, Context& ctx) {
   static TypeArgs args;
-  CLI::App* sub =
-      app.add_subcommand("type", "Show a script's type and the protocols it stands for");
-  sub->add_option("SCRIPT", args.script, "A .usr file, or a directory holding exactly one")
-      ->required();
-  AddCommonOptions(*sub, ctx);
+  CLI::App* sub = AddScriptSubcommand(
+      app, "type", "Show a script's type and the protocols it stands for", args.script);
   sub->callback([&ctx] { RunType(ctx, args); });
 }
 

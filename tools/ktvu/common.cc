@@ -45,6 +45,13 @@ void AddCommonOptions(CLI::App& sub, Context& ctx) {
   sub.add_flag("--json", ctx.json, "Print the answer as JSON");
 }
 
+CLI::App* AddScriptSubcommand(CLI::App& app, const char* name, const char* description,
+                              std::string& script) {
+  CLI::App* sub = app.add_subcommand(name, description);
+  sub->add_option("SCRIPT", script, "A .usr file, or a directory holding exactly one")->required();
+  return sub;
+}
+
 LibraryError::LibraryError(int code, const std::string& call)
     : Failure(kExitLibrary, MessageFor(code, call)), code_(code) {}
 
@@ -68,6 +75,15 @@ std::string ProfileDir() {
   return EnvSet("KTVU_PROFILE_DIR") ? getenv("KTVU_PROFILE_DIR") : "/etc";
 }
 
+std::string AbsolutePath(const std::string& path) {
+  return fs::absolute(path).lexically_normal().string();
+}
+
+std::string LibraryPath(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return fs::path(path).lexically_normal().string();
+}
+
 std::string ReadIniValue(const std::string& path, const char* section, const char* key,
                          const char* default_value) {
   std::string value(KTVU_PATH_FIELD_SIZE, '\0');
@@ -81,6 +97,28 @@ std::string ReadIniValue(const std::string& path, const char* section, const cha
   }
   value.resize(value.find('\0'));
   return value;
+}
+
+int ReadScriptValue(const std::string& path, const char* section, const char* key,
+                    const char* default_value, std::string* value) {
+  for (unsigned size = 512;; size *= 2) {
+    std::string buffer(size, '\0');
+    int rc = ktvu_get_usr_param(path.c_str(), section, key, default_value, buffer.data(), size);
+    if (rc == static_cast<int>(size)) continue;  // maybe cut
+    *value = rc < 0 ? "" : buffer.c_str();
+    return rc;
+  }
+}
+
+std::vector<std::string> SplitList(const std::string& buffer) {
+  std::vector<std::string> items;
+  for (size_t at = 0; at < buffer.size() && buffer[at] != '\0';) {
+    size_t end = buffer.find('\0', at);
+    if (end == std::string::npos) end = buffer.size();
+    items.push_back(buffer.substr(at, end - at));
+    at = end + 1;
+  }
+  return items;
 }
 
 Session::Session(const Context& ctx) : install_dir_(InstallDir(ctx)) {
@@ -119,11 +157,15 @@ void Report::Add(std::string key, std::string label, nlohmann::ordered_json valu
   fields_.push_back({std::move(key), std::move(label), std::move(value)});
 }
 
+nlohmann::ordered_json Report::Object() const {
+  nlohmann::ordered_json object = nlohmann::ordered_json::object();
+  for (const Field& field : fields_) object[field.key] = field.value;
+  return object;
+}
+
 void Report::Print(const Context& ctx, std::ostream& out) const {
   if (ctx.json) {
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    for (const Field& field : fields_) object[field.key] = field.value;
-    out << object.dump(2) << '\n';
+    out << Object().dump(2) << '\n';
     return;
   }
   size_t width = 0;

@@ -28,8 +28,14 @@ struct Context {
   bool json = false;    // --json
 };
 
-// Adds --install and --json to a subcommand.
+// Adds --install and --json to a subcommand. main() does this for every subcommand, after
+// the subcommand's own options.
 void AddCommonOptions(CLI::App& sub, Context& ctx);
+
+// A subcommand that works on one script: its SCRIPT argument (see ResolveScript) goes to
+// `script`. The caller adds its own options and sets the callback.
+CLI::App* AddScriptSubcommand(CLI::App& app, const char* name, const char* description,
+                              std::string& script);
 
 // A failure that ends the tool with `exit_code`; what() is printed to standard error.
 class Failure : public std::runtime_error {
@@ -69,9 +75,26 @@ std::string InstallDir(const Context& ctx);
 // The directory the library looks in for a profile file named without a directory.
 std::string ProfileDir();
 
+// A path made absolute, with "." and ".." resolved.
+std::string AbsolutePath(const std::string& path);
+
+// A path as the library reads and lists it: a backslash separates like '/', and "." and
+// ".." are resolved. Paths compared with the library's listings must be in this form.
+std::string LibraryPath(std::string path);
+
 // One value of an INI file read through the library (no session needed), whole.
 std::string ReadIniValue(const std::string& path, const char* section, const char* key,
                          const char* default_value);
+
+// One value of a script file read through the library's cache (needs a session), whole.
+// Returns the library's result: the value's length + 1 when the key is present, the
+// default's length when it is absent, negative on failure (the value is then empty).
+int ReadScriptValue(const std::string& path, const char* section, const char* key,
+                    const char* default_value, std::string* value);
+
+// The strings of a list as the library writes them: NUL-terminated strings ended by an
+// empty one (or by the end of the buffer).
+std::vector<std::string> SplitList(const std::string& buffer);
 
 // An open library session on the chosen installation: the library is pointed at it
 // (KTVU_PROGRAM_DIR=<install>/bin; KTVU_PROFILE_DIR=<install>/profile unless already set),
@@ -97,6 +120,8 @@ class Session {
 class Report {
  public:
   void Add(std::string key, std::string label, nlohmann::ordered_json value);
+  // The fields as one JSON object.
+  nlohmann::ordered_json Object() const;
   void Print(const Context& ctx, std::ostream& out) const;
 
  private:

@@ -39,6 +39,10 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   Context ctx;
   for (const auto& [name, register_fn] : ktvu::cli::Subcommands()) register_fn(app, ctx);
+  // Every subcommand takes --install and --json, listed after its own options.
+  for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
+    ktvu::cli::AddCommonOptions(*sub, ctx);
+  }
 
   try {
     app.parse(argc, argv);

@@ -23,6 +23,7 @@ namespace cli {
 struct Context;
 
 // Adds the subcommand's CLI::App to `app` (app.add_subcommand) and sets its callback.
+// main() then adds the options every subcommand takes (AddCommonOptions).
 using RegisterFn = void (*)(CLI::App& app, Context& ctx);
 
 // Records a subcommand; returns true so that it can initialise a static flag.
