@@ -187,7 +187,7 @@ void ScanDirectory(const std::string& spec, std::vector<std::string>* names) {
   if (!Env::Default()->ListDir(dir, &entries)) return;
   const WildcardPattern compiled(pattern.c_str());
   for (std::string& entry : entries) {
-    if (entry == "." || entry == "..") continue;
+    if (entry.size() <= 2 && (entry == "." || entry == "..")) continue;
     if (compiled.Matches(entry)) names->push_back(std::move(entry));
   }
   // The listing comes in the directory's own order: only the matches are sorted.
