@@ -45,14 +45,17 @@ class WildcardPattern {
     char c;  // for a plain character: its lower-case ASCII form
   };
 
+  bool MatchesEnds(const char* name, size_t length) const;
   bool MatchesOneStar(const char* name, size_t length) const;
   bool MatchesGeneral(const char* name, size_t length, char* reach, char* next) const;
 
   std::vector<Element> elements_;
-  // One-star shape: elements_[0, star_) and (star_, end) are plain characters, and
-  // elements_[star_] is a star (star_ == size: no star at all).
+  // The plain characters that open and close the pattern: a name must begin and end
+  // with them. In the one-star shape they are all the elements but the star (when
+  // there is one, at elements_[head_]).
+  size_t head_ = 0;
+  size_t tail_ = 0;
   bool one_star_ = false;
-  size_t star_ = 0;
 };
 
 // Scans a directory: spec is a directory and a pattern as its last component

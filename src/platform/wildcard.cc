@@ -56,7 +56,6 @@ WildcardPattern::WildcardPattern(const char* pattern) {
       token = (next == '.' || (final_dot && i + 1 == text.size())) ? Token::kDosStar : Token::kStar;
     }
     if (token == Token::kStar || token == Token::kDosStar) {
-      star_ = elements_.size();
       ++stars;
     } else if (token != Token::kChar) {
       ++others;
@@ -64,11 +63,13 @@ WildcardPattern::WildcardPattern(const char* pattern) {
     elements_.push_back({token, Fold(c)});
   }
   one_star_ = stars <= 1 && others == 0;
-  if (stars == 0) star_ = elements_.size();
+  while (head_ < elements_.size() && elements_[head_].token == Token::kChar) ++head_;
+  if (head_ == elements_.size()) return;  // plain characters only
+  while (elements_[elements_.size() - 1 - tail_].token == Token::kChar) ++tail_;
 }
 
 bool WildcardPattern::Matches(const char* name, size_t length) const {
-  if (name == nullptr) return false;
+  if (name == nullptr || !MatchesEnds(name, length)) return false;
   if (one_star_) return MatchesOneStar(name, length);
   if (length <= kShortName) {
     char reach[kShortName + 1], next[kShortName + 1];
@@ -78,47 +79,53 @@ bool WildcardPattern::Matches(const char* name, size_t length) const {
   return MatchesGeneral(name, length, reach.data(), next.data());
 }
 
-// A literal head, at most one star, a literal tail: the head and tail are compared at the
-// name's ends and the star takes what lies between, if it may.
-bool WildcardPattern::MatchesOneStar(const char* name, size_t length) const {
-  const size_t head = star_;
-  if (star_ == elements_.size()) {
-    if (length != head) return false;
-  }
-  const size_t tail = star_ == elements_.size() ? 0 : elements_.size() - star_ - 1;
-  if (length < head + tail) return false;
-  for (size_t i = 0; i < head; ++i) {
+// Each plain character takes exactly one character of the name, so those that open the
+// pattern take the name's first ones and those that close it its last ones.
+bool WildcardPattern::MatchesEnds(const char* name, size_t length) const {
+  if (length < head_ + tail_) return false;
+  for (size_t i = 0; i < head_; ++i) {
     if (Fold(name[i]) != elements_[i].c) return false;
   }
-  for (size_t i = 0; i < tail; ++i) {
-    if (Fold(name[length - tail + i]) != elements_[star_ + 1 + i].c) return false;
+  const Element* tail = elements_.data() + elements_.size() - tail_;
+  for (size_t i = 0; i < tail_; ++i) {
+    if (Fold(name[length - tail_ + i]) != tail[i].c) return false;
   }
-  if (star_ == elements_.size() || elements_[star_].token == Token::kStar) return true;
-  // A DOS star starting at head may end at most just past the last dot when that dot
-  // lies at or after head; with no such dot it takes any run.
+  return true;
+}
+
+// A literal head, at most one star, a literal tail, the ends already compared: the star
+// takes what lies between, if it may.
+bool WildcardPattern::MatchesOneStar(const char* name, size_t length) const {
+  if (head_ == elements_.size()) return length == head_;
+  if (elements_[head_].token == Token::kStar) return true;
+  // A DOS star starting at head_ may end at most just past the last dot when that dot
+  // lies at or after head_; with no such dot it takes any run.
   const size_t dot = LastDot(name, length);
-  return dot == length || dot < head || length - tail <= dot + 1;
+  return dot == length || dot < head_ || length - tail_ <= dot + 1;
 }
 
 // A forward pass over the pattern: reach[i] tells whether the elements matched so far can
 // end at name position i. Every element moves the set one element on in one pass over the
-// name, so the whole match costs (length + 1) times the pattern's size.
+// name, so the whole match costs (length + 1) times the pattern's size. The ends already
+// compared, the pass runs over the elements between them: from position head_, and it
+// must arrive where the closing characters begin.
 bool WildcardPattern::MatchesGeneral(const char* name, size_t n, char* reach, char* next) const {
   const size_t dot = LastDot(name, n);  // n: no dot
   std::fill(reach, reach + n + 1, 0);
-  reach[0] = 1;
-  size_t first = 0;  // the lowest reachable position
-  for (const Element& e : elements_) {
+  reach[head_] = 1;
+  size_t first = head_;  // the lowest reachable position
+  const Element* end = elements_.data() + elements_.size() - tail_;
+  for (const Element* e = elements_.data() + head_; e != end; ++e) {
     std::fill(next, next + n + 1, 0);
     size_t next_first = n + 1;
     auto mark = [&](size_t i) {
       next[i] = 1;
       next_first = std::min(next_first, i);
     };
-    switch (e.token) {
+    switch (e->token) {
       case Token::kChar:
         for (size_t i = first; i < n; ++i) {
-          if (reach[i] && Fold(name[i]) == e.c) mark(i + 1);
+          if (reach[i] && Fold(name[i]) == e->c) mark(i + 1);
         }
         break;
       case Token::kStar:
@@ -163,7 +170,7 @@ bool WildcardPattern::MatchesGeneral(const char* name, size_t n, char* reach, ch
     std::swap(reach, next);
     first = next_first;
   }
-  return reach[n] != 0;
+  return reach[n - tail_] != 0;
 }
 
 bool WildcardMatch(const char* pattern, const char* name) {
