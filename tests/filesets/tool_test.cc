@@ -11,20 +11,8 @@ namespace ktvu {
 namespace test {
 namespace {
 
-class FilesToolTest : public ::testing::Test {
+class FilesToolTest : public SampleToolTest {
  protected:
-  void SetUp() override {
-    install_ = box_.Install();
-    scripts_ = box_.CopyTree(ExamplesDir() + "/scripts", "scripts");
-  }
-
-  nlohmann::json Json(std::vector<std::string> args, int exit_code = 0) {
-    args.insert(args.end(), {"--json", "--install", install_});
-    ToolRun run = RunTool(box_, args);
-    EXPECT_EQ(exit_code, run.exit_code) << run.err;
-    return run.out.empty() ? nlohmann::json() : nlohmann::json::parse(run.out);
-  }
-
   // "list kind" by path, relative to the scripts' folder where it lies there.
   std::map<std::string, std::string> Kinds(const nlohmann::json& answer) const {
     std::map<std::string, std::string> kinds;
@@ -35,10 +23,6 @@ class FilesToolTest : public ::testing::Test {
     }
     return kinds;
   }
-
-  Sandbox box_;
-  std::string install_;
-  std::string scripts_;
 };
 
 TEST_F(FilesToolTest, KindsInWords) {

@@ -41,5 +41,17 @@ ToolRun RunTool(const Sandbox& box, const std::vector<std::string>& args, ToolSt
   return run;
 }
 
+void SampleToolTest::SetUp() {
+  install_ = box_.Install();
+  scripts_ = box_.CopyTree(ExamplesDir() + "/scripts", "scripts");
+}
+
+nlohmann::json SampleToolTest::Json(std::vector<std::string> args, int exit_code) {
+  args.insert(args.end(), {"--json", "--install", install_});
+  ToolRun run = RunTool(box_, args);
+  EXPECT_EQ(exit_code, run.exit_code) << run.err;
+  return run.out.empty() ? nlohmann::json() : nlohmann::json::parse(run.out);
+}
+
 }  // namespace test
 }  // namespace ktvu

@@ -2,6 +2,7 @@
 #ifndef KTVU_TESTS_SUPPORT_RUN_TOOL_H_
 #define KTVU_TESTS_SUPPORT_RUN_TOOL_H_
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,21 @@ enum class ToolStderr { kApart, kIntoOut };
 // goes through the files tool.out and tool.err in the sandbox.
 ToolRun RunTool(const Sandbox& box, const std::vector<std::string>& args,
                 ToolStderr stderr_to = ToolStderr::kApart);
+
+// A fixture over copies of the sample installation and of every sample script
+// (scripts_/<name>), asking the tool for JSON answers.
+class SampleToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+
+  // Runs the tool with `args` and --json --install install_, expects `exit_code`, and
+  // returns the answer parsed (null when the tool printed nothing).
+  nlohmann::json Json(std::vector<std::string> args, int exit_code = 0);
+
+  Sandbox box_;
+  std::string install_;
+  std::string scripts_;
+};
 
 }  // namespace test
 }  // namespace ktvu

@@ -13,26 +13,7 @@ namespace ktvu {
 namespace test {
 namespace {
 
-class TestInfoToolTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    install_ = box_.Install();
-    scripts_ = box_.CopyTree(ExamplesDir() + "/scripts", "scripts");
-  }
-
-  nlohmann::json Json(std::vector<std::string> args, int exit_code = 0) {
-    args.push_back("--json");
-    args.push_back("--install");
-    args.push_back(install_);
-    ToolRun run = RunTool(box_, args);
-    EXPECT_EQ(exit_code, run.exit_code) << run.err;
-    return run.out.empty() ? nlohmann::json() : nlohmann::json::parse(run.out);
-  }
-
-  Sandbox box_;
-  std::string install_;
-  std::string scripts_;
-};
+class TestInfoToolTest : public SampleToolTest {};
 
 TEST_F(TestInfoToolTest, Actions) {
   const std::string script = scripts_ + "/params_table";
