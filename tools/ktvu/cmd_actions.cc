@@ -73,18 +73,7 @@ void RunActions(const Context& ctx, const ActionsArgs& args) {
   report.Add("script", "script", usr);
   if (args.recorded || args.modified) {
     const char* key = args.recorded ? "recorded" : "modified";
-    std::vector<std::string> entries = ReadActionText(usr, args.modified);
-    if (ctx.json) {
-      nlohmann::ordered_json list = nlohmann::ordered_json::array();
-      for (const std::string& entry : entries) {
-        size_t equals = entry.find('=');
-        list.push_back({{"name", equals == std::string::npos ? entry : entry.substr(0, equals)},
-                        {"value", equals == std::string::npos ? "" : entry.substr(equals + 1)}});
-      }
-      report.Add(key, key, list);
-    } else {
-      report.Add(key, key, entries);
-    }
+    report.Add(key, key, EntryList(ctx, ReadActionText(usr, args.modified), "name"));
   } else {
     static const KeyList kActions = {"actions", "ktvu_get_actions", ktvu_get_actions,
                                      ktvu_get_actions_free};

@@ -71,19 +71,7 @@ void RunIni(const Context& ctx, const IniArgs& args) {
     report.Add("sections", "sections", SectionNames(file));
   } else if (!args.key_given) {
     report.Add("section", "section", args.section);
-    std::vector<std::string> entries = Entries(file, args.section);
-    if (ctx.json) {
-      // Objects rather than "key=value" texts: a value may itself hold '='.
-      nlohmann::ordered_json list = nlohmann::ordered_json::array();
-      for (const std::string& entry : entries) {
-        size_t equals = entry.find('=');
-        list.push_back({{"key", entry.substr(0, equals)},
-                        {"value", equals == std::string::npos ? "" : entry.substr(equals + 1)}});
-      }
-      report.Add("entries", "entries", list);
-    } else {
-      report.Add("entries", "entries", entries);
-    }
+    report.Add("entries", "entries", EntryList(ctx, Entries(file, args.section), "key"));
   } else {
     std::string value;
     if (!Value(file, args.section, args.key, &value)) {

@@ -188,6 +188,18 @@ void Report::Print(const Context& ctx, std::ostream& out) const {
   }
 }
 
+nlohmann::ordered_json EntryList(const Context& ctx, const std::vector<std::string>& entries,
+                                 const char* name_key) {
+  if (!ctx.json) return entries;
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const std::string& entry : entries) {
+    size_t equals = entry.find('=');
+    list.push_back({{name_key, entry.substr(0, equals)},
+                    {"value", equals == std::string::npos ? "" : entry.substr(equals + 1)}});
+  }
+  return list;
+}
+
 std::string ResolveScript(const std::string& arg) {
   std::error_code ec;
   fs::path path = fs::absolute(arg, ec).lexically_normal();

@@ -133,6 +133,12 @@ class Report {
   std::vector<Field> fields_;
 };
 
+// "name=value" entries as a report shows them: in JSON, objects {name_key: name, "value":
+// value} (a value may itself hold '='; an entry without one has an empty value); in text,
+// the entries as they are.
+nlohmann::ordered_json EntryList(const Context& ctx, const std::vector<std::string>& entries,
+                                 const char* name_key);
+
 // The .usr file named by a SCRIPT argument: the file itself, or the one .usr file in a
 // directory. Anything else is a UsageError. The result is an absolute path.
 std::string ResolveScript(const std::string& arg);
