@@ -45,6 +45,9 @@ class ListWriter {
     buffer_[used_++] = '\0';
   }
 
+  // True once an entry was left out: nothing more will be written.
+  bool full() const { return full_; }
+
   // Closes the list: the count of bytes before the closing terminator, or
   // CONFIG_E_TOO_SMALL when something was left out for want of room.
   int Finish() {
@@ -78,8 +81,10 @@ int config_get_section_as_string(config_store* store, const char* path, const ch
   const ktvu::ini::Document* doc = store->Find(path);
   if (doc == nullptr) return NotASource(&out);
   return ktvu::cfgstore::Guard<int>(kConfigNoMemory, [&] {
-    doc->ForEachKey(
-        section, [&](std::string_view key, std::string_view value) { out.Add(key, "=", value); });
+    doc->ForEachKeyWhile(section, [&](std::string_view key, std::string_view value) {
+      out.Add(key, "=", value);
+      return !out.full();
+    });
     return out.Finish();
   });
 }
@@ -93,7 +98,10 @@ int config_get_section_keys_as_string(config_store* store, const char* path, con
   const ktvu::ini::Document* doc = store->Find(path);
   if (doc == nullptr) return NotASource(&out);
   return ktvu::cfgstore::Guard<int>(kConfigNoMemory, [&] {
-    doc->ForEachKey(section, [&](std::string_view key, std::string_view) { out.Add(key); });
+    doc->ForEachKeyWhile(section, [&](std::string_view key, std::string_view) {
+      out.Add(key);
+      return !out.full();
+    });
     return out.Finish();
   });
 }

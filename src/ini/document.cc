@@ -272,6 +272,15 @@ void Document::ForEachSection(const std::function<void(std::string_view name)>& 
 void Document::ForEachKey(
     std::string_view section,
     const std::function<void(std::string_view key, std::string_view value)>& fn) const {
+  ForEachKeyWhile(section, [&fn](std::string_view key, std::string_view value) {
+    fn(key, value);
+    return true;
+  });
+}
+
+void Document::ForEachKeyWhile(
+    std::string_view section,
+    const std::function<bool(std::string_view key, std::string_view value)>& fn) const {
   const Impl& d = impl();
   const Section* s = d.Find(scan::TrimSpaces(section));
   if (s == nullptr) return;
@@ -282,9 +291,11 @@ void Document::ForEachKey(
   for (size_t pos = begin; pos < end; pos = line.next) {
     scan::ScanLine(data, d.text.size(), pos, &line);
     if (line.kind != scan::LineKind::kKey) continue;
-    fn(std::string_view(data + line.name_begin, line.name_end - line.name_begin),
-       scan::StripQuotes(
-           std::string_view(data + line.value_begin, line.value_end - line.value_begin)));
+    if (!fn(std::string_view(data + line.name_begin, line.name_end - line.name_begin),
+            scan::StripQuotes(
+                std::string_view(data + line.value_begin, line.value_end - line.value_begin)))) {
+      return;
+    }
   }
 }
 

@@ -52,6 +52,11 @@ class Document {
   void ForEachKey(
       std::string_view section,
       const std::function<void(std::string_view key, std::string_view value)>& fn) const;
+  // The same walk, stopping as soon as fn returns false (a caller whose buffer is full
+  // need not read the rest of a long section).
+  void ForEachKeyWhile(
+      std::string_view section,
+      const std::function<bool(std::string_view key, std::string_view value)>& fn) const;
 
   // Edits the held text as the profile-write function does (value null removes the
   // key, key null removes the section) and re-indexes. False, with nothing changed,
