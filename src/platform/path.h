@@ -58,10 +58,10 @@ class WildcardPattern {
   bool one_star_ = false;
 };
 
-// Scans a directory: spec is a directory and a pattern as its last component
+// Scans a directory: search is a directory and a pattern as its last component
 // ("dir/*.c"). Fills names (file names only, no "." or "..") matching the pattern,
 // in byte order of the names. A missing directory or no match gives an empty list.
-void ScanDirectory(const std::string& spec, std::vector<std::string>* names);
+void ScanDirectory(const std::string& search, std::vector<std::string>* names);
 
 }  // namespace ktvu
 

@@ -178,16 +178,16 @@ bool WildcardMatch(const char* pattern, const char* name) {
   return WildcardPattern(pattern).Matches(name, std::strlen(name));
 }
 
-void ScanDirectory(const std::string& spec, std::vector<std::string>* names) {
+void ScanDirectory(const std::string& search, std::vector<std::string>* names) {
   names->clear();
-  size_t cut = spec.find_last_of("/\\");
+  size_t cut = search.find_last_of("/\\");
   std::string dir, pattern;
   if (cut == std::string::npos) {
     dir = ".";
-    pattern = spec;
+    pattern = search;
   } else {
-    dir = cut == 0 ? spec.substr(0, 1) : spec.substr(0, cut);
-    pattern = spec.substr(cut + 1);
+    dir = cut == 0 ? search.substr(0, 1) : search.substr(0, cut);
+    pattern = search.substr(cut + 1);
   }
   if (pattern.empty()) return;
   std::vector<std::string> entries;

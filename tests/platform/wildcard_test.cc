@@ -64,7 +64,7 @@ TEST(ScanDirectoryTest, SortedCaseInsensitiveMatches) {
   for (const char* name : {"b.txt", "A.TXT", "c.dat", "a.txt.bak"}) box.Write(name, "x");
   box.MakeDir("sub.txt");
   struct Case {
-    std::string spec;
+    std::string search;
     std::vector<std::string> names;
   };
   const Case cases[] = {
@@ -77,9 +77,9 @@ TEST(ScanDirectoryTest, SortedCaseInsensitiveMatches) {
       {box.root() + "/", {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.search);
     std::vector<std::string> names{"stale"};
-    ScanDirectory(c.spec, &names);
+    ScanDirectory(c.search, &names);
     EXPECT_EQ(c.names, names);
   }
 }
