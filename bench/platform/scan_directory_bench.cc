@@ -60,10 +60,10 @@ const char* const kScanPatterns[] = {"*.inf", "*.c", "*"};
 
 void BM_ScanDirectory(benchmark::State& state) {
   const char* pattern = kScanPatterns[state.range(0)];
-  const std::string spec = TheDirectory().root() + "/" + pattern;
+  const std::string search = TheDirectory().root() + "/" + pattern;
   std::vector<std::string> names;
   for (auto _ : state) {
-    ktvu::ScanDirectory(spec, &names);
+    ktvu::ScanDirectory(search, &names);
     benchmark::DoNotOptimize(names.data());
   }
   state.SetLabel(pattern);
