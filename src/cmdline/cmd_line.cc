@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "include/kt_pellam.h"
 #include "src/frame/errors.h"
@@ -16,7 +17,6 @@
 #include "src/outside/ossvc32.h"
 #include "src/platform/profile.h"
 #include "src/protocol/protocol.h"
-#include "src/protocol/usr_value.h"
 
 namespace {
 
@@ -56,7 +56,14 @@ class Descriptor {
   explicit Descriptor(const char* usr_path) : usr_path_(usr_path) {}
   std::string Get(const char* section, const char* key, const char* default_value,
                   unsigned size = kValueSize) const {
-    return ktvu::ReadUsrValueCut(usr_path_, section, key, default_value, size);
+    // One fixed buffer of size bytes: a longer value is cut to size - 1 characters,
+    // which bounds every option and so the whole command line.
+    std::vector<char> buffer(size, '\0');
+    if (ktvu_get_usr_param(usr_path_, section, key, default_value, buffer.data(), size) < 0) {
+      return std::string();
+    }
+    buffer[size - 1] = '\0';
+    return std::string(buffer.data());
   }
   // The speed of speed_key when enable_key begins with '1' and the speed text does not
   // begin with '0', else 0. *enable receives the enable text.

@@ -5,9 +5,9 @@
 #include "include/kt_pellam.h"
 #include "src/frame/errors.h"
 #include "src/frame/session.h"
+#include "src/frame/usr_value.h"
 #include "src/outside/ossvc32.h"
 #include "src/protocol/protocol.h"
-#include "src/protocol/usr_value.h"
 
 namespace {
 

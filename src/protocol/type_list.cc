@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "src/frame/session.h"
+#include "src/frame/usr_value.h"
 #include "src/outside/ossvc32.h"
 #include "src/protocol/protocol.h"
-#include "src/protocol/usr_value.h"
 
 bool ktvu_is_combined_type(const char* type) {
   return type != nullptr && os_strncmp(type, kMultiPrefix, kMultiPrefixLength, 1) == 0;
