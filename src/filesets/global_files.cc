@@ -8,6 +8,7 @@
 #include "src/filesets/filesets.h"
 #include "src/frame/errors.h"
 #include "src/frame/session.h"
+#include "src/frame/usr_value.h"
 #include "src/outside/ossvc32.h"
 #include "src/testinfo/testinfo.h"
 
@@ -33,7 +34,7 @@ int GetGlobalFiles(const char* usr_path, const char* run_settings, FileNameList*
   // though the test information loads the file from the working directory.
   const char* data_dir = Session().data_dir;
   std::string value;
-  ReadScriptValue(usr_path, "General", "GlobalParameterFile", "", &value);
+  ReadUsrValue(usr_path, "General", "GlobalParameterFile", "", &value);
   if (!value.empty()) {
     int rc = os_is_absolute_path_name(value.c_str()) != 0
                  ? AddFile(list, nullptr, value.c_str(), KTVU_FILE_GLOBAL_PARAM_ABS)

@@ -6,6 +6,7 @@
 
 #include "include/kt_pellam.h"
 #include "src/frame/errors.h"
+#include "src/frame/usr_value.h"
 #include "src/testinfo/testinfo.h"
 
 namespace ktvu {
@@ -39,10 +40,10 @@ int ktvu_get_action_section_data(const char* usr_path, const char* section, char
   // Both lists are read whole: a section longer than a fixed work buffer must not
   // lose its last entries, nor the extra files their exclusion.
   std::vector<char> entries;
-  int result = ReadScriptSection(usr_path, section, &entries);
+  int result = ReadUsrSection(usr_path, section, &entries);
   if (result < 0) return result;
   std::vector<char> extra_files;
-  ReadScriptKeyList(usr_path, "ExtraFiles", &extra_files);  // a missing section: no names
+  ReadUsrKeyList(usr_path, "ExtraFiles", &extra_files);  // a missing section: no names
   NameSet names;
   ktvu_fill_name_map(extra_files.data(), &names);
 

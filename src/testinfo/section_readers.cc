@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "src/frame/errors.h"
+#include "src/frame/usr_value.h"
 #include "src/testinfo/param_common.h"
 #include "src/testinfo/testinfo.h"
 
@@ -21,8 +22,8 @@ constexpr char kSapReader[] = "ifGetSAPParamInfo";
 // parameter file that cannot be read gives no usable definition).
 int ReadParamFile(const char* param_file, const std::string& section, const char* key,
                   const char* default_value, std::string* out) {
-  int result = ReadScriptValue(param_file != nullptr ? param_file : "", section.c_str(), key,
-                               default_value, out);
+  int result = ReadUsrValue(param_file != nullptr ? param_file : "", section.c_str(), key,
+                            default_value, out);
   return result < 0 ? result : 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "src/frame/errors.h"
 #include "src/frame/session.h"
+#include "src/frame/usr_value.h"
 #include "src/outside/ossvc32.h"
 #include "src/testinfo/param_common.h"
 #include "src/testinfo/testinfo.h"
@@ -147,7 +148,7 @@ int ifGetParamInfo(const char* usr_path, ParamHandle param, TestInfo* info, int 
     return ifGetSpreadSheetParamInfo(usr_path, param, info, iterations, param_file);
   }
   std::string run_type;
-  ReadScriptValue(usr_path, "General", "RunType", "", &run_type);
+  ReadUsrValue(usr_path, "General", "RunType", "", &run_type);
   if (run_type == "ActiveScript") {
     return ifReadQVSParamInfo(usr_path, param, info, iterations, param_file);
   }

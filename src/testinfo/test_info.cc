@@ -9,6 +9,7 @@
 #include "src/frame/errors.h"
 #include "src/frame/session.h"
 #include "src/frame/usr_access.h"
+#include "src/frame/usr_value.h"
 #include "src/outside/ossvc32.h"
 #include "src/outside/paramsvc.h"
 #include "src/platform/env.h"
@@ -31,19 +32,19 @@ ParamFiles FindParamFiles(const char* usr_path) {
   ParamFiles files;
   std::string version;
   // Without a session these reads fail; their values then count as empty.
-  ReadScriptValue(usr_path, "General", "MajorVersion", "4", &version);
+  ReadUsrValue(usr_path, "General", "MajorVersion", "4", &version);
   if (DecimalValue(version) <= 4) {
     files.local = usr_path;
     return files;
   }
   std::string value;
-  if (ReadScriptValue(usr_path, "General", "ParameterFile", "", &value) > 0) {
+  if (ReadUsrValue(usr_path, "General", "ParameterFile", "", &value) > 0) {
     files.local = os_is_absolute_path_name(value.c_str()) != 0
                       ? value
                       : ScriptDir(usr_path) + kSeparator + value;
   }
   // Taken as it stands: a relative value is not joined with any directory here.
-  if (ReadScriptValue(usr_path, "General", "GlobalParameterFile", "", &value) > 0) {
+  if (ReadUsrValue(usr_path, "General", "GlobalParameterFile", "", &value) > 0) {
     files.global = value;
   }
   return files;
@@ -100,9 +101,9 @@ int ReadIterations(const std::string& settings) {
   std::string value;
   int result;
   if (usp_path_from_file(settings.c_str(), usp, sizeof(usp)) > 0) {
-    result = ReadScriptValue(usp, "RunLogicRunRoot", "RunLogicNumOfIterations", "None", &value);
+    result = ReadUsrValue(usp, "RunLogicRunRoot", "RunLogicNumOfIterations", "None", &value);
   } else {
-    result = ReadScriptValue(settings.c_str(), "Iterations", "NumOfIterations", "None", &value);
+    result = ReadUsrValue(settings.c_str(), "Iterations", "NumOfIterations", "None", &value);
   }
   int iterations = result > 0 ? DecimalValue(value) : 0;
   if (iterations <= 0) {
@@ -128,7 +129,7 @@ int GetTestInfo(const char* usr_path, const char* run_settings, TestInfo** test_
   KTVU_CHECK_ARG(usr_path != nullptr && run_settings != nullptr && test_info != nullptr, kOp);
 
   std::string type;
-  ReadScriptValue(usr_path, "General", "Type", "General", &type);
+  ReadUsrValue(usr_path, "General", "Type", "General", &type);
   const bool is_sap = os_stricmp(type.c_str(), "sap") == 0;
   const ParamFiles files = FindParamFiles(usr_path);
 

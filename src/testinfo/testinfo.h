@@ -14,24 +14,6 @@
 namespace ktvu {
 
 // ---------------------------------------------------------------------------------
-// Reads of script files (through the session's INI cache), never cut.
-
-// One value of an INI file read whole, however long: the result of the read as
-// ktvu_get_usr_param gives it (length + 1 for a value, the default's length when the
-// key is absent, a negative code when the file cannot be read); *out holds the value
-// or the default (empty after a failed read).
-int ReadScriptValue(const char* path, const char* section, const char* key,
-                    const char* default_value, std::string* out);
-
-// The key list of a section read whole: NUL-terminated names ended by an empty
-// string. 0, or the negative code of the read.
-int ReadScriptKeyList(const char* path, const char* section, std::vector<char>* list);
-
-// The key=value entry list of a section read whole, in the same list form. 0, or the
-// negative code of the read.
-int ReadScriptSection(const char* path, const char* section, std::vector<char>* list);
-
-// ---------------------------------------------------------------------------------
 // Key lists and action texts.
 
 // Size of the first key-list buffer and of the action sections' first read.
