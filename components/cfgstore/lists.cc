@@ -72,8 +72,11 @@ int NotASource(ListWriter* out) {
 
 }  // namespace
 
-int config_get_section_as_string(config_store* store, const char* path, const char* section,
-                                 char* buffer, int size) {
+namespace {
+
+// The key lines of section, as key=value entries or as key names alone.
+int ListSection(config_store* store, const char* path, const char* section, char* buffer, int size,
+                bool with_values) {
   if (store == nullptr || section == nullptr || (buffer == nullptr && size > 0)) {
     return kConfigBadArgument;
   }
@@ -81,29 +84,29 @@ int config_get_section_as_string(config_store* store, const char* path, const ch
   const ktvu::ini::Document* doc = store->Find(path);
   if (doc == nullptr) return NotASource(&out);
   return ktvu::cfgstore::Guard<int>(kConfigNoMemory, [&] {
+    // A full buffer ends the walk: the rest of a long section would only be left out.
     doc->ForEachKeyWhile(section, [&](std::string_view key, std::string_view value) {
-      out.Add(key, "=", value);
+      if (with_values) {
+        out.Add(key, "=", value);
+      } else {
+        out.Add(key);
+      }
       return !out.full();
     });
     return out.Finish();
   });
 }
 
+}  // namespace
+
+int config_get_section_as_string(config_store* store, const char* path, const char* section,
+                                 char* buffer, int size) {
+  return ListSection(store, path, section, buffer, size, true);
+}
+
 int config_get_section_keys_as_string(config_store* store, const char* path, const char* section,
                                       char* buffer, int size) {
-  if (store == nullptr || section == nullptr || (buffer == nullptr && size > 0)) {
-    return kConfigBadArgument;
-  }
-  ListWriter out(buffer, size);
-  const ktvu::ini::Document* doc = store->Find(path);
-  if (doc == nullptr) return NotASource(&out);
-  return ktvu::cfgstore::Guard<int>(kConfigNoMemory, [&] {
-    doc->ForEachKeyWhile(section, [&](std::string_view key, std::string_view) {
-      out.Add(key);
-      return !out.full();
-    });
-    return out.Finish();
-  });
+  return ListSection(store, path, section, buffer, size, false);
 }
 
 int config_get_section_names_as_string(config_store* store, const char* path, char* buffer,
