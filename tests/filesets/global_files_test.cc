@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "include/kt_pellam.h"
-#include "src/containers/link_lst.h"
-#include "src/outside/memsvc.h"
 #include "tests/filesets/filesets_fixture.h"
 
 namespace ktvu {
@@ -165,18 +163,6 @@ TEST_F(GlobalFilesTest, NullArguments) {
   EXPECT_EQ(nullptr, list);
 }
 
-// List nodes come from a budget; every node past it is refused.
-int g_node_budget = 0;
-int g_refused = 0;
-void* BudgetAlloc(size_t size) {
-  if (g_node_budget <= 0) {
-    ++g_refused;
-    return nullptr;
-  }
-  --g_node_budget;
-  return maw_malloc(size);
-}
-
 TEST_F(GlobalFilesTest, EveryNodeFailureGivesNoList) {
   const std::string usr =
       WriteScript("GlobalParameterFile=g.prm\n", "[Components]\na.dll=\nb.dll=\n");
@@ -184,15 +170,17 @@ TEST_F(GlobalFilesTest, EveryNodeFailureGivesNoList) {
   int failures = 0;
   for (int budget = 0;; ++budget) {
     SCOPED_TRACE(budget);
-    g_node_budget = budget;
-    g_refused = 0;
-    ListAlloc previous = list_set_alloc(BudgetAlloc);
     FileNameList* list = nullptr;
-    int rc = ktvu_get_global_files(usr.c_str(), cfg.c_str(), &list);
-    list_set_alloc(previous);
+    int rc = 0;
+    int refused = 0;
+    {
+      NodeBudget nodes(budget);
+      rc = ktvu_get_global_files(usr.c_str(), cfg.c_str(), &list);
+      refused = nodes.refused();
+    }
     std::vector<File> files = Entries(list);
     ktvu_free_filename_list(list);
-    if (g_refused == 0) {
+    if (refused == 0) {
       EXPECT_KTVU(0, rc);
       EXPECT_EQ(3u, files.size());
       break;

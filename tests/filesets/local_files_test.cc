@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "include/kt_pellam.h"
-#include "src/containers/link_lst.h"
-#include "src/outside/memsvc.h"
 #include "tests/filesets/filesets_fixture.h"
 #include "tests/support/fault_env.h"
 
@@ -390,17 +388,6 @@ TEST_F(LocalFilesTest, FailedGrowthGivesNoList) {
   EXPECT_EQ("Error (-81011): KT_PELLAM: Out of memory.", LastError());
 }
 
-int g_node_budget = 0;
-int g_refused = 0;
-void* BudgetAlloc(size_t size) {
-  if (g_node_budget <= 0) {
-    ++g_refused;
-    return nullptr;
-  }
-  --g_node_budget;
-  return maw_malloc(size);
-}
-
 TEST_F(LocalFilesTest, EveryNodeFailureGivesNoList) {
   WriteProtocol("Proto", "RunTimeExtraFileExt=*.hit\nRunTimeExtraDir=present\n");
   box_.Write("scripts/s/a.hit", "");
@@ -410,15 +397,17 @@ TEST_F(LocalFilesTest, EveryNodeFailureGivesNoList) {
   int failures = 0;
   for (int budget = 0;; ++budget) {
     SCOPED_TRACE(budget);
-    g_node_budget = budget;
-    g_refused = 0;
-    ListAlloc previous = list_set_alloc(BudgetAlloc);
     FileNameList* list = nullptr;
-    int rc = ktvu_get_local_files(usr.c_str(), cfg.c_str(), &list, 0);
-    list_set_alloc(previous);
+    int rc = 0;
+    int refused = 0;
+    {
+      NodeBudget nodes(budget);
+      rc = ktvu_get_local_files(usr.c_str(), cfg.c_str(), &list, 0);
+      refused = nodes.refused();
+    }
     std::vector<File> files = Entries(list);
     ktvu_free_filename_list(list);
-    if (g_refused == 0) {
+    if (refused == 0) {
       EXPECT_KTVU(0, rc);
       EXPECT_EQ(6u, files.size());
       break;
