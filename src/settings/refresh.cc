@@ -1,7 +1,6 @@
 // Keeping a run logic in line with its script: the run logic (.usp) lists action names in
 // [Profile Actions] "Profile Actions name"; the script's descriptor (.usr) lists its
 // actions as the keys of [Actions]. Names are compared with case.
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
