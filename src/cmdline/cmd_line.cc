@@ -60,7 +60,7 @@ class Descriptor {
     // One fixed buffer of size bytes: a longer value is cut to size - 1 characters,
     // which bounds every option and so the whole command line.
     std::vector<char> buffer(size, '\0');
-    ktvu::IniValue value = ktvu::ReadIniValue(usr_path_, section, key, ktvu::Report::kMessage);
+    ktvu::IniValueView value = ktvu::PeekIniValue(usr_path_, section, key, ktvu::Report::kMessage);
     if (ktvu::FitUsrValue(value, default_value, buffer.data(), size) < 0) return std::string();
     return std::string(buffer.data());
   }

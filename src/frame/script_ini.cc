@@ -39,15 +39,24 @@ config_store* OpenStore() {
   return session.started ? session.store : nullptr;
 }
 
-IniValue ReadIniValue(const char* path, const char* section, const char* key, Report report) {
-  IniValue value;
+IniValueView PeekIniValue(const char* path, const char* section, const char* key, Report report) {
+  IniValueView value;
   config_store* store = nullptr;
   value.code = Load(&store, path, report);
   if (value.code != 0) return value;
   if (const char* text = config_get_attrib_val(store, path, section, key)) {
     value.found = true;
-    value.text = text;
+    value.text = text;  // up to a NUL byte the value may hold
   }
+  return value;
+}
+
+IniValue ReadIniValue(const char* path, const char* section, const char* key, Report report) {
+  IniValueView view = PeekIniValue(path, section, key, report);
+  IniValue value;
+  value.code = view.code;
+  value.found = view.found;
+  value.text.assign(view.text);
   return value;
 }
 
@@ -75,7 +84,7 @@ void DropIniFile(const char* path) {
   if (config_get_source(store, path) != nullptr) config_delete_source(store, path);
 }
 
-int FitUsrValue(const IniValue& value, const char* default_value, char* out, unsigned size) {
+int FitUsrValue(const IniValueView& value, const char* default_value, char* out, unsigned size) {
   if (value.code == KTVU_E_NOT_STARTED) return value.code;  // out is not touched then
   out[0] = '\0';
   if (value.code != 0) return value.code;

@@ -10,6 +10,7 @@
 #define KTVU_FRAME_SCRIPT_INI_H_
 
 #include <string>
+#include <string_view>
 
 #include "src/outside/cfgstore.h"
 
@@ -39,7 +40,16 @@ struct IniList {
   std::string items;
 };
 
+// One value as the store holds it, for a caller that only copies it out: the text is
+// valid until the next call into the store. It spares the hot exports an allocation.
+struct IniValueView {
+  int code = 0;
+  bool found = false;
+  std::string_view text;
+};
+
 IniValue ReadIniValue(const char* path, const char* section, const char* key, Report report);
+IniValueView PeekIniValue(const char* path, const char* section, const char* key, Report report);
 // The key names of section.
 IniList ReadIniKeys(const char* path, const char* section, Report report);
 // The key=value entries of section.
@@ -60,7 +70,7 @@ void DropIniFile(const char* path);
 // to size - 1 characters; for an absent one the length of default_value as it fits
 // (0 for null); a failed read's code with out empty (untouched for -81022). size must
 // be at least 1.
-int FitUsrValue(const IniValue& value, const char* default_value, char* out, unsigned size);
+int FitUsrValue(const IniValueView& value, const char* default_value, char* out, unsigned size);
 
 }  // namespace ktvu
 

@@ -51,7 +51,7 @@ int GetUsrParam(const char* path, const char* section, const char* key, const ch
     if (keys.code != 0) return keys.code;
     return whole ? list_size : list_size - 2;
   }
-  return FitUsrValue(ReadIniValue(path, section, key, Report::kMessage), default_value, out, size);
+  return FitUsrValue(PeekIniValue(path, section, key, Report::kMessage), default_value, out, size);
 }
 
 // path's directory joined to name with the native separator; name alone when path has
@@ -74,7 +74,7 @@ int UspPathFromFile(const char* path, char* out, size_t out_size, Report report)
   // The value as a 260-byte buffer holds it: a longer one is cut to 259 characters.
   char value[kValueSize];
   value[0] = '\0';
-  int rc = FitUsrValue(ReadIniValue(path, "General", "DefaultRunLogic", report), "", value,
+  int rc = FitUsrValue(PeekIniValue(path, "General", "DefaultRunLogic", report), "", value,
                        sizeof value);
   if (rc <= 0) return rc;
   std::string joined = JoinToDirOf(path, value);
@@ -178,7 +178,7 @@ int ktvu_get_section_records(const char* path, const char* section, const char* 
       if (keys.code != 0) return keys.code;
       return ktvu::KeyListBlock(keys, out);
     }
-    ktvu::IniValue value = ktvu::ReadIniValue(path, section, key, ktvu::Report::kMessage);
+    ktvu::IniValueView value = ktvu::PeekIniValue(path, section, key, ktvu::Report::kMessage);
     if (value.code != 0) return value.code;
     if (!value.found) return 0;
     // Nine spare bytes past the terminator let the caller append to the value.
@@ -188,7 +188,8 @@ int ktvu_get_section_records(const char* path, const char* section, const char* 
                       : nullptr;
     *out = block;
     if (block == nullptr) return 0;
-    std::memcpy(block, value.text.c_str(), value.text.size() + 1);
+    std::memcpy(block, value.text.data(), value.text.size());
+    block[value.text.size()] = '\0';
     return static_cast<int>(block_size);
   });
 }
@@ -237,7 +238,7 @@ int ktvu_clear_cashed_user(const char* usr_path, const char* cfg_path) {
     ktvu::UspPathFromFile(cfg_path, usp_path, sizeof usp_path, ktvu::Report::kQuiet);
     char parameter_file[ktvu::kValueSize];
     ktvu::FitUsrValue(
-        ktvu::ReadIniValue(usr_path, "General", "ParameterFile", ktvu::Report::kQuiet), "",
+        ktvu::PeekIniValue(usr_path, "General", "ParameterFile", ktvu::Report::kQuiet), "",
         parameter_file, sizeof parameter_file);
 
     ktvu::DropIniFile(usr_path);

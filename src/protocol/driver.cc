@@ -62,7 +62,7 @@ int ktvu_get_ktp_file_key(char* dst, int dst_size, const char* type, const char*
   ktvu_spaces_to_underscores(&name);
   // protocols_dir ends with a separator.
   std::string path = std::string(ktvu::Session().protocols_dir) + name + ".ktp";
-  ktvu::IniValue value = ktvu::ReadIniValue(path.c_str(), section, key, ktvu::Report::kQuiet);
+  ktvu::IniValueView value = ktvu::PeekIniValue(path.c_str(), section, key, ktvu::Report::kQuiet);
   if (value.code == KTVU_E_FILE_MISSING) {
     return ktvu::SetLastError(KTVU_E_KTP_MISSING, KTVU_MSG_KTP_MISSING, type);
   }

@@ -39,7 +39,7 @@ void WarnOldTestCase(const char* usr_path) {
 
 // [General] key of path fitted into dst (dst_size bytes), as ktvu_get_usr_param fits it.
 int FitGeneral(const char* path, const char* key, char* dst, int dst_size) {
-  return ktvu::FitUsrValue(ktvu::ReadIniValue(path, "General", key, ktvu::Report::kMessage), "",
+  return ktvu::FitUsrValue(ktvu::PeekIniValue(path, "General", key, ktvu::Report::kMessage), "",
                            dst, static_cast<unsigned>(dst_size));
 }
 

@@ -21,13 +21,13 @@ constexpr unsigned kOwnerWrite = 0200;
 
 int GetAedFile(const char* cfg_path, char* buf, int size) {
   KTVU_CHECK_ARG(cfg_path != nullptr && buf != nullptr && size > 0, "ktvu_get_aed_file");
-  return FitAedFile(ReadIniValue(cfg_path, kAedSection, kAedKey, Report::kMessage), buf,
+  return FitAedFile(PeekIniValue(cfg_path, kAedSection, kAedKey, Report::kMessage), buf,
                     static_cast<unsigned>(size));
 }
 
 }  // namespace
 
-int FitAedFile(const IniValue& value, char* buf, unsigned size) {
+int FitAedFile(const IniValueView& value, char* buf, unsigned size) {
   int result = FitUsrValue(value, "", buf, size);
   if (result > 0 && std::strcmp(buf, kNoAedFile) == 0) {
     buf[0] = '\0';
@@ -42,7 +42,7 @@ int IsAedEnable(const char* usr_path, const char* cfg_path, Report report) {
   if (os_is_file_exist(ScriptAedPath(usr_path).c_str()) != 0) return 1;
   if (cfg_path == nullptr) return 0;
   char name[kAedNameSize];
-  return FitAedFile(ReadIniValue(cfg_path, kAedSection, kAedKey, report), name, sizeof name) > 0
+  return FitAedFile(PeekIniValue(cfg_path, kAedSection, kAedKey, report), name, sizeof name) > 0
              ? 1
              : 0;
 }

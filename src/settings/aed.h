@@ -28,7 +28,7 @@ std::string ScriptAedPath(const char* usr_path);
 // The work of the AED exports for callers inside the library.
 // The settings' AED file name as ktvu_get_aed_file fits it into buf (size bytes): the
 // value's count, or 0 with buf empty for "NO_APP_AT_AED"; the read's code on failure.
-int FitAedFile(const IniValue& value, char* buf, unsigned size);
+int FitAedFile(const IniValueView& value, char* buf, unsigned size);
 // ktvu_is_aed_enable; report tells whether an unreadable settings file writes its
 // message.
 int IsAedEnable(const char* usr_path, const char* cfg_path, Report report);

@@ -56,7 +56,7 @@ int SourceSettings(const char* usr_path, const char* src_cfg, std::string* sourc
   char value[kSourcePathSize];
   value[0] = '\0';
   int rc = ktvu::FitUsrValue(
-      ktvu::ReadIniValue(usr_path, "General", "DefaultCfg", ktvu::Report::kMessage), "None", value,
+      ktvu::PeekIniValue(usr_path, "General", "DefaultCfg", ktvu::Report::kMessage), "None", value,
       sizeof value);
   if (rc <= 0 || std::strcmp(value, "None") == 0) return KTVU_E_NO_DEFAULT_CFG;
   *source =
@@ -83,7 +83,7 @@ int CopySettingsAndRunLogic(const char* usr_path, const char* src_cfg, const cha
   // The type goes out from here on, also when a later step fails.
   type_out[0] = '\0';
   int rc =
-      ktvu::FitUsrValue(ktvu::ReadIniValue(usr_path, "General", "Type", ktvu::Report::kMessage),
+      ktvu::FitUsrValue(ktvu::PeekIniValue(usr_path, "General", "Type", ktvu::Report::kMessage),
                         "None", type_out, KTVU_TYPE_BUFFER_SIZE);
   if (rc <= 0 || std::strcmp(type_out, "None") == 0) {
     return ktvu::InternalError(KTVU_E_NO_TYPE, kCopyOp);

@@ -110,7 +110,7 @@ bool UserAgrees(const char* usr_path, const std::string& quoted) {
 void ReplaceWithDefault(const char* usp_path, const char* usr_path) {
   char default_cfg[kValueSize];
   default_cfg[0] = '\0';
-  ktvu::FitUsrValue(ktvu::ReadIniValue(usr_path, "General", "DefaultCfg", ktvu::Report::kMessage),
+  ktvu::FitUsrValue(ktvu::PeekIniValue(usr_path, "General", "DefaultCfg", ktvu::Report::kMessage),
                     "", default_cfg, sizeof default_cfg);
   std::string settings = ktvu::JoinToDirectoryOf(usr_path, default_cfg);
   char default_usp[kUspPathSize];
