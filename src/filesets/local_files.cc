@@ -50,7 +50,7 @@ class WorkSize {
   int size_ = kWorkFirstSize;
 };
 
-// A value of the descriptor, whole; a failed read or an absent key reads as empty.
+// A value of a script INI file, whole; a failed read or an absent key reads as empty.
 IniValue Value(const char* path, const char* section, const char* key) {
   return ReadIniValue(path, section, key, Report::kQuiet);
 }
