@@ -88,10 +88,13 @@ int file_name_list_add(FileNameList* list, const char* dir, const char* name, in
   return 0;
 }
 
+void file_name_list_free(FileNameList* list) {
+  if (list == nullptr) return;
+  list_clear(list);
+  std::free(list);
+}
+
 int ktvu_free_filename_list(FileNameList* list) {
-  if (list != nullptr) {
-    list_clear(list);
-    std::free(list);
-  }
+  file_name_list_free(list);
   return 0;
 }

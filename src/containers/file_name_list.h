@@ -32,6 +32,9 @@ size_t file_name_entry_hash(const void* entry);
 // the list grows. Null when memory cannot be had. Release with ktvu_free_filename_list.
 FileNameList* file_name_list_new();
 
+// Releases list, its entries and their paths; null is accepted.
+void file_name_list_free(FileNameList* list);
+
 // Makes the entry of dir and name (see file_name_entry_new) and adds it to list. 1
 // when it was added; 0 when its path is already listed, the entry cannot be made or
 // the list cannot take it (the entry is then released). A list set up elsewhere with

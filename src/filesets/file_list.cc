@@ -13,12 +13,13 @@
 #include "src/frame/errors.h"
 #include "src/platform/env.h"
 #include "src/platform/path.h"
+#include "src/testinfo/testinfo.h"
 
 namespace ktvu {
 namespace {
 
 struct TestInfoDeleter {
-  void operator()(TestInfo* info) const { ktvu_free_test_info(info); }
+  void operator()(TestInfo* info) const { FreeTestInfo(info); }
 };
 
 // True when name is one path segment that canonicalisation keeps as it stands.
@@ -100,7 +101,7 @@ int AddFile(FileNameList* list, const EntryDir& dir, const char* name, int kind)
 
 PendingList::~PendingList() {
   if (kept_) return;
-  ktvu_free_filename_list(*out_);
+  file_name_list_free(*out_);
   *out_ = nullptr;
 }
 
@@ -118,7 +119,7 @@ int PendingList::Create() {
 
 int ListDataFiles(const char* usr_path, const char* run_settings, bool local, FileNameList* list) {
   TestInfo* raw = nullptr;
-  int code = ktvu_get_test_info(usr_path, run_settings, &raw);
+  int code = GetTestInfo(usr_path, run_settings, &raw);
   std::unique_ptr<TestInfo, TestInfoDeleter> info(raw);
   if (!IsCompleteInfo(code)) return code;
   if (!info) return code;
@@ -137,12 +138,6 @@ int ListDataFiles(const char* usr_path, const char* run_settings, bool local, Fi
   return code;
 }
 
-int ListingResult(int info_code, bool cut) {
-  if (cut) return KTVU_E_TOO_SMALL;
-  if (info_code == KTVU_E_ALL_DATA_FILES || info_code == KTVU_E_SOME_DATA_FILES) {
-    return SetLastError(info_code, KTVU_MSG_DATA_FILES);
-  }
-  return info_code;
-}
+int ListingResult(int info_code, bool cut) { return cut ? KTVU_E_TOO_SMALL : info_code; }
 
 }  // namespace ktvu

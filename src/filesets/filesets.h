@@ -83,8 +83,7 @@ inline bool IsCompleteInfo(int code) {
 }
 
 // The code a listing returns when its steps succeeded: -81027 when a key list was cut,
-// else the test information's code. The data-file message is set again for -81019 and
-// -81020, since the reads after the test information may have replaced it.
+// else the test information's code, whose message the later reads leave alone.
 int ListingResult(int info_code, bool cut);
 
 }  // namespace ktvu

@@ -6,6 +6,7 @@
 #include "include/kt_pellam.h"
 #include "src/containers/enh_str.h"
 #include "src/frame/errors.h"
+#include "src/frame/script_ini.h"
 #include "src/frame/session.h"
 #include "src/outside/cfgstore.h"
 #include "src/outside/ossvc32.h"
@@ -37,12 +38,6 @@ constexpr unsigned kMessageCaption = 46000;
 // The owner's write bit: what makes a file writable again on POSIX.
 constexpr unsigned kOwnerWrite = 0200;
 
-// The store while a session is open (none after a failed ktvu_end either).
-config_store* OpenStore() {
-  ktvu::SessionState& session = ktvu::Session();
-  return session.started ? session.store : nullptr;
-}
-
 // Gives path its owner's write bit, as clearing a read-only attribute does; failures are
 // not examined.
 void MakeWritable(const char* path) {
@@ -60,7 +55,9 @@ int SourceSettings(const char* usr_path, const char* src_cfg, std::string* sourc
   }
   char value[kSourcePathSize];
   value[0] = '\0';
-  int rc = ktvu_get_usr_param(usr_path, "General", "DefaultCfg", "None", value, sizeof value);
+  int rc = ktvu::FitUsrValue(
+      ktvu::PeekIniValue(usr_path, "General", "DefaultCfg", ktvu::Report::kMessage), "None", value,
+      sizeof value);
   if (rc <= 0 || std::strcmp(value, "None") == 0) return KTVU_E_NO_DEFAULT_CFG;
   *source =
       ktvu::IsAbsolutePath(value) ? std::string(value) : ktvu::JoinToDirectoryOf(usr_path, value);
@@ -85,7 +82,9 @@ int CopySettingsAndRunLogic(const char* usr_path, const char* src_cfg, const cha
 
   // The type goes out from here on, also when a later step fails.
   type_out[0] = '\0';
-  int rc = ktvu_get_usr_param(usr_path, "General", "Type", "None", type_out, KTVU_TYPE_BUFFER_SIZE);
+  int rc =
+      ktvu::FitUsrValue(ktvu::PeekIniValue(usr_path, "General", "Type", ktvu::Report::kMessage),
+                        "None", type_out, KTVU_TYPE_BUFFER_SIZE);
   if (rc <= 0 || std::strcmp(type_out, "None") == 0) {
     return ktvu::InternalError(KTVU_E_NO_TYPE, kCopyOp);
   }
@@ -118,7 +117,7 @@ int CopySettingsAndRunLogic(const char* usr_path, const char* src_cfg, const cha
     return ktvu::SetLastError(KTVU_E_COPY_FILE, KTVU_MSG_COPY_USP, source_usp.c_str(), out_usp);
   }
 
-  if (ktvu_set_usp_file_name_in_cfg(os_extract_file_name(out_usp), out_cfg) < 0) {
+  if (ktvu::SetUspFileNameInCfg(os_extract_file_name(out_usp), out_cfg) < 0) {
     return ktvu::SetLastError(KTVU_E_WRITE_CFG, KTVU_MSG_WRITE_CFG, out_cfg);
   }
   const char* dat_path = ktvu::Session().pellam_dat_path;
@@ -194,7 +193,7 @@ int ktvu_convert_earlier_usp(const char* cfg_path, const char* usr_path, const c
     runlogic_save(engine, usp_path);
     runlogic_delete(engine);
   }
-  ktvu_set_usp_file_name_in_cfg(os_extract_file_name(usp_path), cfg_path);
+  ktvu::SetUspFileNameInCfg(os_extract_file_name(usp_path), cfg_path);
   return 0;
 }
 
@@ -212,7 +211,7 @@ int ktvu_force_copy_cfg_and_usp(const char* usr_path, const char* src_cfg, const
                                 char* type_out) {
   return ktvu::Guarded("ktvu_force_copy_cfg_and_usp", [&] {
     // No cached content of either output may survive into the copy.
-    if (config_store* store = OpenStore()) {
+    if (config_store* store = ktvu::OpenStore()) {
       if (out_cfg != nullptr) config_delete_source(store, out_cfg);
       if (out_usp != nullptr) config_delete_source(store, out_usp);
     }
@@ -221,22 +220,31 @@ int ktvu_force_copy_cfg_and_usp(const char* usr_path, const char* src_cfg, const
   });
 }
 
-int ktvu_set_usp_file_name_in_cfg(const char* usp_name, const char* cfg_path) {
-  return ktvu::Guarded(kSetUspOp, [&] {
-    KTVU_CHECK_ARG(usp_name != nullptr && cfg_path != nullptr, kSetUspOp);
-    config_store* store = OpenStore();
-    if (config_add_ini_file_source(store, cfg_path) < 0) {
-      return ktvu::SetLastError(KTVU_E_OPEN_CFG, KTVU_MSG_OPEN_CFG, cfg_path);
-    }
-    // The file leaves the cache on every path after it was added: a held edit that
-    // never reached the disk would otherwise be saved over the file by a later write.
-    if (config_set_attrib(store, cfg_path, "General", "DefaultRunLogic", usp_name) < 0) {
-      config_delete_source(store, cfg_path);
-      return ktvu::SetLastError(KTVU_E_WRITE_CFG, KTVU_MSG_WRITE_CFG, cfg_path);
-    }
-    int saved = config_save(store, cfg_path, 1);
+int ktvu::SetUspFileNameInCfg(const char* usp_name, const char* cfg_path) {
+  KTVU_CHECK_ARG(usp_name != nullptr && cfg_path != nullptr, kSetUspOp);
+  config_store* store = OpenStore();
+  if (config_add_ini_file_source(store, cfg_path) < 0) {
+    return SetLastError(KTVU_E_OPEN_CFG, KTVU_MSG_OPEN_CFG, cfg_path);
+  }
+  // The file leaves the cache on every path after it was added: a held edit that never
+  // reached the disk would otherwise be saved over the file by a later write.
+  if (config_set_attrib(store, cfg_path, "General", "DefaultRunLogic", usp_name) < 0) {
     config_delete_source(store, cfg_path);
-    if (saved < 0) return ktvu::SetLastError(KTVU_E_SAVE_CFG, KTVU_MSG_SAVE_CFG, cfg_path);
-    return saved;
-  });
+    return SetLastError(KTVU_E_WRITE_CFG, KTVU_MSG_WRITE_CFG, cfg_path);
+  }
+  int saved = config_save(store, cfg_path, 1);
+  config_delete_source(store, cfg_path);
+  if (saved < 0) return SetLastError(KTVU_E_SAVE_CFG, KTVU_MSG_SAVE_CFG, cfg_path);
+  return saved;
+}
+
+int ktvu::CopyCfgAndUsp(const char* usr_path, const char* src_cfg, const char* out_cfg,
+                        const char* src_usp, const char* out_usp, char* dat_path_out,
+                        char* type_out) {
+  return CopySettingsAndRunLogic(usr_path, src_cfg, out_cfg, src_usp, out_usp, dat_path_out,
+                                 type_out);
+}
+
+int ktvu_set_usp_file_name_in_cfg(const char* usp_name, const char* cfg_path) {
+  return ktvu::Guarded(kSetUspOp, [&] { return ktvu::SetUspFileNameInCfg(usp_name, cfg_path); });
 }

@@ -13,6 +13,7 @@
 #include "src/outside/mixtype.h"
 #include "src/outside/rtsui.h"
 #include "src/protocol/protocol.h"
+#include "src/settings/settings.h"
 
 namespace {
 
@@ -45,8 +46,8 @@ struct PreparedScript {
 // Copies the script's settings and run logic (0 or the copy's code).
 int CopyScript(const char* usr_path, const char* src_cfg, const char* out_cfg, const char* src_usp,
                const char* out_usp, PreparedScript* script) {
-  return ktvu_copy_cfg_and_usp(usr_path, src_cfg, out_cfg, src_usp, out_usp, script->dat_path,
-                               script->type);
+  return ktvu::CopyCfgAndUsp(usr_path, src_cfg, out_cfg, src_usp, out_usp, script->dat_path,
+                             script->type);
 }
 
 // The script's language; one that cannot be told counts as C.

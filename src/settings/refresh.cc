@@ -1,7 +1,6 @@
 // Keeping a run logic in line with its script: the run logic (.usp) lists action names in
 // [Profile Actions] "Profile Actions name"; the script's descriptor (.usr) lists its
 // actions as the keys of [Actions]. Names are compared with case.
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -10,6 +9,7 @@
 #include "include/kt_pellam.h"
 #include "src/containers/enh_str.h"
 #include "src/frame/errors.h"
+#include "src/frame/script_ini.h"
 #include "src/frame/session.h"
 #include "src/frame/usr_access.h"
 #include "src/outside/cfgstore.h"
@@ -30,27 +30,18 @@ constexpr unsigned kValueSize = 260;
 
 // The profile list's value, whole; empty when it cannot be read.
 std::string ReadProfileValue(const char* usp_path) {
-  char* block = nullptr;
-  int size = ktvu_get_section_records(usp_path, kProfileSection, kProfileKey, &block);
-  std::string value = size > 0 && block != nullptr ? block : "";
-  std::free(block);
-  return value;
+  return ktvu::ReadIniValue(usp_path, kProfileSection, kProfileKey, ktvu::Report::kMessage).text;
 }
 
 // The script's actions, each followed by a comma ("," for none): the text the run
 // logic's names are taken out of.
 std::string ReadScriptActions(const char* usr_path) {
-  char* block = nullptr;
-  int size = ktvu_get_section_records(usr_path, kActionsSection, nullptr, &block);
+  ktvu::IniList keys = ktvu::ReadIniKeys(usr_path, kActionsSection, ktvu::Report::kMessage);
   std::string text;
-  if (size > 0 && block != nullptr) {
-    // The list ends with an empty string; the block always keeps a spare zero byte.
-    for (const char* key = block; *key != '\0'; key += std::strlen(key) + 1) {
-      text += key;
-      text += ',';
-    }
+  for (const char* key = keys.items.c_str(); *key != '\0'; key += std::strlen(key) + 1) {
+    text += key;
+    text += ',';
   }
-  std::free(block);
   return text.empty() ? "," : text;
 }
 
@@ -92,8 +83,8 @@ struct Comparison {
 // Reads both files afresh from disk, whatever the cache held of them.
 
 Comparison ReadBoth(const char* usp_path, const char* usr_path) {
-  ktvu_clear_cashed_file(usp_path);
-  ktvu_clear_cashed_file(usr_path);
+  ktvu::DropIniFile(usp_path);
+  ktvu::DropIniFile(usr_path);
   return Comparison{ProfileNames(ReadProfileValue(usp_path)), ReadScriptActions(usr_path)};
 }
 
@@ -119,14 +110,15 @@ bool UserAgrees(const char* usr_path, const std::string& quoted) {
 void ReplaceWithDefault(const char* usp_path, const char* usr_path) {
   char default_cfg[kValueSize];
   default_cfg[0] = '\0';
-  ktvu_get_usr_param(usr_path, "General", "DefaultCfg", "", default_cfg, sizeof default_cfg);
+  ktvu::FitUsrValue(ktvu::PeekIniValue(usr_path, "General", "DefaultCfg", ktvu::Report::kMessage),
+                    "", default_cfg, sizeof default_cfg);
   std::string settings = ktvu::JoinToDirectoryOf(usr_path, default_cfg);
   char default_usp[kUspPathSize];
   usp_path_from_file(settings.c_str(), default_usp, sizeof default_usp);
   if (default_usp[0] == '\0') return;
   os_copy_file(default_usp, usp_path, 1);
   // What the cache held of the old run logic is no longer on disk.
-  ktvu_clear_cashed_file(usp_path);
+  ktvu::DropIniFile(usp_path);
 }
 
 }  // namespace

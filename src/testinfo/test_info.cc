@@ -32,19 +32,19 @@ ParamFiles FindParamFiles(const char* usr_path) {
   ParamFiles files;
   std::string version;
   // Without a session these reads fail; their values then count as empty.
-  ReadUsrValue(usr_path, "General", "MajorVersion", "4", &version);
+  ReadUsrValue(usr_path, "General", "MajorVersion", "4", &version, Report::kQuiet);
   if (DecimalValue(version) <= 4) {
     files.local = usr_path;
     return files;
   }
   std::string value;
-  if (ReadUsrValue(usr_path, "General", "ParameterFile", "", &value) > 0) {
+  if (ReadUsrValue(usr_path, "General", "ParameterFile", "", &value, Report::kQuiet) > 0) {
     files.local = os_is_absolute_path_name(value.c_str()) != 0
                       ? value
                       : ScriptDir(usr_path) + kSeparator + value;
   }
   // Taken as it stands: a relative value is not joined with any directory here.
-  if (ReadUsrValue(usr_path, "General", "GlobalParameterFile", "", &value) > 0) {
+  if (ReadUsrValue(usr_path, "General", "GlobalParameterFile", "", &value, Report::kQuiet) > 0) {
     files.global = value;
   }
   return files;
@@ -84,7 +84,7 @@ class SettingsFile {
     temporary_ = false;
     os_remove_file(path_.c_str(), 1);
     // Each call's file has a new name: left in the cache, they would pile up there.
-    ktvu_clear_cashed_file(path_.c_str());
+    DropIniFile(path_.c_str());
   }
 
   const std::string& path() const { return path_; }
@@ -125,11 +125,13 @@ class EngineList {
   CParamEngine* engine_;
 };
 
+}  // namespace
+
 int GetTestInfo(const char* usr_path, const char* run_settings, TestInfo** test_info) {
   KTVU_CHECK_ARG(usr_path != nullptr && run_settings != nullptr && test_info != nullptr, kOp);
 
   std::string type;
-  ReadUsrValue(usr_path, "General", "Type", "General", &type);
+  ReadUsrValue(usr_path, "General", "Type", "General", &type, Report::kQuiet);
   const bool is_sap = os_stricmp(type.c_str(), "sap") == 0;
   const ParamFiles files = FindParamFiles(usr_path);
 
@@ -183,7 +185,17 @@ int GetTestInfo(const char* usr_path, const char* run_settings, TestInfo** test_
   return SetLastError(code, KTVU_MSG_DATA_FILES);
 }
 
-}  // namespace
+void FreeTestInfo(TestInfo* test_info) {
+  if (test_info == nullptr) return;
+  // The list releases the entries; their data-file records go first, here.
+  for (void* item = list_first(test_info); item != nullptr; item = list_next(test_info)) {
+    auto* entry = static_cast<ParamEntry*>(item);
+    std::free(entry->data_file);
+    entry->data_file = nullptr;
+  }
+  list_clear(test_info);
+  std::free(test_info);
+}
 
 }  // namespace ktvu
 
@@ -195,15 +207,7 @@ int ktvu_get_test_info(const char* usr_path, const char* run_settings, TestInfo*
 }
 
 int ktvu_free_test_info(TestInfo* test_info) {
-  if (test_info == nullptr) return 0;
-  // The list releases the entries; their data-file records go first, here.
-  for (void* item = list_first(test_info); item != nullptr; item = list_next(test_info)) {
-    auto* entry = static_cast<ParamEntry*>(item);
-    std::free(entry->data_file);
-    entry->data_file = nullptr;
-  }
-  list_clear(test_info);
-  std::free(test_info);
+  ktvu::FreeTestInfo(test_info);
   return 0;
 }
 

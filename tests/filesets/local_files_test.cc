@@ -342,6 +342,38 @@ TEST_F(LocalFilesTest, ComponentsCutKeepWhatFitted) {
   }
 }
 
+// The "Components" list is taken at the size the descriptor's earlier reads reached:
+// 6144 bytes, doubled for each earlier list or value that would not fit it.
+TEST_F(LocalFilesTest, ComponentsAreTakenAtTheSizeOfTheLongestEarlierRead) {
+  std::string components = "[Components]\n";
+  for (int i = 0; i < 500; ++i) components += "component_" + std::to_string(1000 + i) + ".dll=\n";
+  std::string long_extra = "[ExtraFiles]\n";
+  for (int i = 0; i < 400; ++i) long_extra += "extra_file_" + std::to_string(10000 + i) + ".txt=\n";
+  const std::string long_name(7000, 'p');
+  struct Case {
+    const char* name;
+    std::string general;
+    std::string sections;
+    int code;
+  } cases[] = {
+      {"first size", "", components, KTVU_E_TOO_SMALL},
+      {"after a long key list", "", long_extra + components, 0},
+      {"after a long value", "ParameterFile=" + long_name + "\n", components, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string usr = WriteScript(c.general, c.sections);
+    std::vector<File> files;
+    EXPECT_KTVU(c.code, Local(usr, &files));
+    const size_t listed = OfKind(files, KTVU_FILE_COMPONENT).size();
+    if (c.code == 0) {
+      EXPECT_EQ(500u, listed);
+    } else {
+      EXPECT_LT(listed, 500u);
+    }
+  }
+}
+
 // Key lists several times the first buffer's size are read whole.
 TEST_F(LocalFilesTest, WorkBufferGrows) {
   std::string extra = "[ExtraFiles]\n";
@@ -355,37 +387,6 @@ TEST_F(LocalFilesTest, WorkBufferGrows) {
   ASSERT_KTVU(0, Local(usr, &files));
   EXPECT_EQ(2000u, OfKind(files, KTVU_FILE_EXTRA).size());
   EXPECT_EQ(2000u, OfKind(files, KTVU_FILE_ACTION_SOURCE).size());
-}
-
-// Refuses the one allocation of the given size: the work buffer's first growth.
-class RefuseSize : public FaultEnv {
- public:
-  explicit RefuseSize(size_t size) : size_(size) {}
-  bool AllowAllocation(size_t size) override {
-    if (size == size_) {
-      ++refused_;
-      return false;
-    }
-    return FaultEnv::AllowAllocation(size);
-  }
-  int refused() const { return refused_; }
-
- private:
-  size_t size_;
-  int refused_ = 0;
-};
-
-TEST_F(LocalFilesTest, FailedGrowthGivesNoList) {
-  std::string extra = "[ExtraFiles]\n";
-  for (int i = 0; i < 1000; ++i) extra += "extra_file_" + std::to_string(10000 + i) + ".txt=\n";
-  const std::string usr = WriteScript("", extra);
-  const std::string cfg = Cfg();
-  RefuseSize faults(2 * 6144);
-  FileNameList* list = nullptr;
-  EXPECT_KTVU(KTVU_E_NO_MEMORY, ktvu_get_local_files(usr.c_str(), cfg.c_str(), &list, 0));
-  EXPECT_EQ(1, faults.refused());
-  EXPECT_EQ(nullptr, list);
-  EXPECT_EQ("Error (-81011): KT_PELLAM: Out of memory.", LastError());
 }
 
 TEST_F(LocalFilesTest, EveryNodeFailureGivesNoList) {
