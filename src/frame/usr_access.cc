@@ -12,6 +12,7 @@
 #include "src/ini/ini.h"
 #include "src/outside/cfgstore.h"
 #include "src/platform/env.h"
+#include "src/platform/path.h"
 
 namespace ktvu {
 namespace {
@@ -82,20 +83,6 @@ int GetUsrParam(const char* path, const char* section, const char* key, const ch
   return list_size;
 }
 
-// path's directory joined to name with the native separator; name alone when path has
-// no directory part (a separator in front would make it root-absolute).
-std::string JoinToDirOf(const char* path, const char* name) {
-  char dir[OS_PATH_BUFFER];
-  dir[0] = '\0';
-  os_get_dir_name(path, dir);
-  dir[sizeof dir - 1] = '\0';
-  if (dir[0] == '\0') return name;
-  std::string joined(dir);
-  joined += kSeparator;
-  joined += name;
-  return joined;
-}
-
 int UspPathFromFile(const char* path, char* out, size_t out_size, bool report) {
   if (out == nullptr || out_size == 0) return KTVU_E_TOO_SMALL;
   out[0] = '\0';
@@ -103,7 +90,7 @@ int UspPathFromFile(const char* path, char* out, size_t out_size, bool report) {
   value[0] = '\0';
   int rc = GetUsrParam(path, "General", "DefaultRunLogic", "", value, sizeof value, report);
   if (rc <= 0) return rc;
-  std::string joined = JoinToDirOf(path, value);
+  std::string joined = JoinPath(DirName(path), value);
   if (joined.size() >= out_size) return KTVU_E_TOO_SMALL;
   std::memcpy(out, joined.c_str(), joined.size() + 1);
   return rc;
@@ -275,7 +262,7 @@ int ktvu_clear_cashed_user(const char* usr_path, const char* cfg_path) {
     ktvu::DropSource(cfg_path);
     if (usp_path[0] != '\0') ktvu::DropSource(usp_path);
     if (parameter_file[0] != '\0') {
-      ktvu::DropSource(ktvu::JoinToDirOf(usr_path, parameter_file).c_str());
+      ktvu::DropSource(ktvu::JoinPath(ktvu::DirName(usr_path), parameter_file).c_str());
     }
     return 0;
   });

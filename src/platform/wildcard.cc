@@ -180,16 +180,10 @@ bool WildcardMatch(const char* pattern, const char* name) {
 
 void ScanDirectory(const std::string& search, std::vector<std::string>* names) {
   names->clear();
-  size_t cut = search.find_last_of("/\\");
-  std::string dir, pattern;
-  if (cut == std::string::npos) {
-    dir = ".";
-    pattern = search;
-  } else {
-    dir = cut == 0 ? search.substr(0, 1) : search.substr(0, cut);
-    pattern = search.substr(cut + 1);
-  }
+  const std::string pattern = BaseName(search);
   if (pattern.empty()) return;
+  std::string dir = DirName(search);
+  if (dir.empty()) dir = ".";
   std::vector<std::string> entries;
   if (!Env::Default()->ListDir(dir, &entries)) return;
   const WildcardPattern compiled(pattern.c_str());

@@ -9,6 +9,7 @@
 #include "src/frame/errors.h"
 #include "src/outside/ossvc32.h"
 #include "src/platform/env.h"
+#include "src/platform/path.h"
 #include "src/platform/profile.h"
 
 namespace ktvu {
@@ -61,12 +62,7 @@ int CopyAedFile(const char* usr_path, const char* cfg_path, const char* destinat
 }  // namespace
 
 std::string ScriptAedPath(const char* usr_path) {
-  char dir[OS_PATH_BUFFER];
-  dir[0] = '\0';
-  os_get_dir_name(usr_path, dir);
-  std::string path(dir);
-  if (!path.empty() && !IsSeparator(path.back())) path += kSeparator;
-  return path + kAedScriptName;
+  return JoinPath(DirName(usr_path), kAedScriptName);
 }
 
 }  // namespace ktvu

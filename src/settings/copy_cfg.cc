@@ -62,8 +62,8 @@ int SourceSettings(const char* usr_path, const char* src_cfg, std::string* sourc
   value[0] = '\0';
   int rc = ktvu_get_usr_param(usr_path, "General", "DefaultCfg", "None", value, sizeof value);
   if (rc <= 0 || std::strcmp(value, "None") == 0) return KTVU_E_NO_DEFAULT_CFG;
-  *source =
-      ktvu::IsAbsolutePath(value) ? std::string(value) : ktvu::JoinToDirectoryOf(usr_path, value);
+  *source = ktvu::IsAbsolutePath(value) ? std::string(value)
+                                        : ktvu::JoinPath(ktvu::DirName(usr_path), value);
   return 0;
 }
 
@@ -134,16 +134,6 @@ namespace ktvu {
 
 bool SameSettingsFile(const char* a, const char* b) { return Env::Default()->SameFile(a, b); }
 
-std::string JoinToDirectoryOf(const char* path, const char* name) {
-  char dir[OS_PATH_BUFFER];
-  dir[0] = '\0';
-  os_get_dir_name(path, dir);
-  if (dir[0] == '\0') return name;
-  std::string joined(dir);
-  if (!IsSeparator(joined.back())) joined += kSeparator;
-  return joined + name;
-}
-
 }  // namespace ktvu
 
 bool ktvu_ini_has_sections(const char* path) {
@@ -151,8 +141,7 @@ bool ktvu_ini_has_sections(const char* path) {
   // The profile functions look for a bare name in the profile directory; here it is a
   // file of the working directory.
   std::string file = path;
-  if (file.find_first_of("/\\") == std::string::npos)
-    file = std::string(".") + ktvu::kSeparator + file;
+  if (file.find_first_of("/\\") == std::string::npos) file = ktvu::JoinPath(".", file);
   char names[kSectionListSize];
   return ktvu::GetProfileSectionNames(names, sizeof names, file.c_str()) != 0;
 }
@@ -160,26 +149,24 @@ bool ktvu_ini_has_sections(const char* path) {
 int ktvu_convert_earlier_usp(const char* cfg_path, const char* usr_path, const char* usp_path) {
   KTVU_CHECK_ARG(cfg_path != nullptr && usr_path != nullptr && usp_path != nullptr,
                  "ktvu_convert_earlier_usp");
-  char folder[OS_PATH_BUFFER];
-  folder[0] = '\0';
-  os_get_dir_name(usp_path, folder);
+  std::string folder = ktvu::DirName(usp_path);
   // A bare file name lies in the working directory; the probe must not go to the root.
-  if (folder[0] == '\0') std::strcpy(folder, ".");
+  if (folder.empty()) folder = ".";
 
-  if (!os_is_dir_mode(folder, kReadAccess)) {
+  if (!os_is_dir_mode(folder.c_str(), kReadAccess)) {
     std::string text;
-    format_resource_string(&text, kReadOnlyFolderMessage, folder);
+    format_resource_string(&text, kReadOnlyFolderMessage, folder.c_str());
     char caption[kResourceStringSize];
     LoadResourceString(kMessageCaption, caption, sizeof caption);
     ktvu::ShowMessage(text.c_str(), caption, KTVU_MB_OK | KTVU_MB_ICONEXCLAMATION);
     return KTVU_E_READ_ONLY_FOLDER;
   }
-  if (!os_is_dir_mode(folder, kWriteAccess)) {
-    return ktvu::SetLastError(KTVU_E_READ_ONLY_FOLDER, KTVU_MSG_READ_ONLY_FOLDER, folder);
+  if (!os_is_dir_mode(folder.c_str(), kWriteAccess)) {
+    return ktvu::SetLastError(KTVU_E_READ_ONLY_FOLDER, KTVU_MSG_READ_ONLY_FOLDER, folder.c_str());
   }
   // Permission bits do not tell everything (a full disk, a file system mounted read-only
   // or refusing new names): a file actually made there does.
-  std::string probe = std::string(folder) + ktvu::kSeparator + kProbeName;
+  const std::string probe = ktvu::JoinPath(folder, kProbeName);
   if (!ktvu::Env::Default()->WriteNewFile(probe, "", 0)) {
     return ktvu::SetLastError(KTVU_E_CREATE_IN_FOLDER, KTVU_MSG_CREATE_IN_FOLDER, probe.c_str());
   }

@@ -32,10 +32,6 @@ namespace ktvu {
 // same text. Decides whether a copy from a to b is needed.
 bool SameSettingsFile(const char* a, const char* b);
 
-// name in the directory of path, joined with the native separator; name itself when
-// path has no directory part.
-std::string JoinToDirectoryOf(const char* path, const char* name);
-
 }  // namespace ktvu
 
 #endif  // KTVU_SETTINGS_SETTINGS_H_
