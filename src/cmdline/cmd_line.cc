@@ -14,8 +14,8 @@
 #include "include/kt_pellam.h"
 #include "src/frame/errors.h"
 #include "src/frame/session.h"
+#include "src/ini/profile.h"
 #include "src/outside/ossvc32.h"
-#include "src/platform/profile.h"
 #include "src/protocol/protocol.h"
 
 namespace {

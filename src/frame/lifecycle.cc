@@ -7,6 +7,7 @@
 #include "src/containers/hash.h"
 #include "src/frame/errors.h"
 #include "src/frame/session.h"
+#include "src/ini/profile.h"
 #include "src/outside/cfgstore.h"
 #include "src/outside/memsvc.h"
 #include "src/outside/ossvc32.h"
@@ -14,7 +15,6 @@
 #include "src/outside/protoini.h"
 #include "src/platform/env.h"
 #include "src/platform/path.h"
-#include "src/platform/profile.h"
 
 namespace ktvu {
 

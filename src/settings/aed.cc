@@ -7,10 +7,10 @@
 
 #include "include/kt_pellam.h"
 #include "src/frame/errors.h"
+#include "src/ini/profile.h"
 #include "src/outside/ossvc32.h"
 #include "src/platform/env.h"
 #include "src/platform/path.h"
-#include "src/platform/profile.h"
 
 namespace ktvu {
 namespace {

@@ -1,7 +1,7 @@
 // The profile-file functions. Every call reads the file as it is now (no cache) through
 // the shared INI reader, and every write goes through the shared INI editor and the
 // atomic replacement of the seam.
-#include "src/platform/profile.h"
+#include "src/ini/profile.h"
 
 #include <algorithm>
 #include <cstring>
