@@ -51,10 +51,6 @@ bool CanonicalizePath(const char* path, char* out, size_t out_size);
 // The same into a string; never fails.
 std::string CanonicalizePath(const std::string& path);
 
-// Matches name against a wildcard pattern with the rules of the Windows directory
-// scan ('*', '?', DOS star/dot/question mark, case-insensitive).
-bool WildcardMatch(const char* pattern, const char* name);
-
 // A wildcard pattern rewritten once (the DOS star, dot and question mark of the Windows
 // directory scan) for matching many names. Matching allocates nothing for names of up to
 // kShortName bytes (every name a directory can hold) and costs time proportional to the

@@ -2,7 +2,6 @@
 // scan: the pattern is first rewritten (the DOS star, dot and question mark), then
 // matched against whole names without regard to ASCII case.
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "src/platform/env.h"
@@ -171,11 +170,6 @@ bool WildcardPattern::MatchesGeneral(const char* name, size_t n, char* reach, ch
     first = next_first;
   }
   return reach[n - tail_] != 0;
-}
-
-bool WildcardMatch(const char* pattern, const char* name) {
-  if (pattern == nullptr || name == nullptr) return false;
-  return WildcardPattern(pattern).Matches(name, std::strlen(name));
 }
 
 void ScanDirectory(const std::string& search, std::vector<std::string>* names) {
