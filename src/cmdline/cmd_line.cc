@@ -15,8 +15,8 @@
 #include "src/frame/errors.h"
 #include "src/frame/script_ini.h"
 #include "src/frame/session.h"
+#include "src/ini/profile.h"
 #include "src/outside/ossvc32.h"
-#include "src/platform/profile.h"
 #include "src/protocol/protocol.h"
 
 namespace {

@@ -47,14 +47,6 @@ int Offer(FileNameList* list, FileNameEntry* entry) {
 
 }  // namespace
 
-std::string JoinDir(const std::string& dir, const std::string& name) {
-  if (dir.empty()) return name;
-  std::string joined;
-  joined.reserve(dir.size() + 1 + name.size());
-  joined.append(dir).append(1, kSeparator).append(name);
-  return joined;
-}
-
 EntryDir::EntryDir(std::string dir) : dir_(std::move(dir)) {
   if (dir_.empty()) return;
   prefix_ = CanonicalizePath(dir_);
@@ -70,12 +62,7 @@ FileNameEntry* EntryDir::NewEntry(const char* name, int kind) const {
   if (name == nullptr)
     return dir_.empty() ? nullptr : file_name_entry_new(dir_.c_str(), name, kind);
   if (!IsPlainName(name)) {
-    // Joined without doubling a separator the directory ends with: "/" and "x" must
-    // make "/x", not "//x", which would read as the start of a network name.
-    std::string joined = dir_;
-    if (!joined.empty() && !IsSeparator(joined.back())) joined += kSeparator;
-    joined += name;
-    return file_name_entry_new(nullptr, joined.c_str(), kind);
+    return file_name_entry_new(nullptr, JoinPath(dir_, name).c_str(), kind);
   }
   const size_t length = std::strlen(name);
   auto* entry = static_cast<FileNameEntry*>(std::malloc(sizeof(FileNameEntry)));

@@ -15,10 +15,6 @@
 
 namespace ktvu {
 
-// dir joined to name with the native separator; name alone when dir is empty (a
-// separator in front would make a relative name root-absolute).
-std::string JoinDir(const std::string& dir, const std::string& name);
-
 // A directory in which many entries are made: the path of an entry is the directory
 // and the name joined by a separator and canonicalised (as file_name_entry_new makes
 // it), except that a directory ending with a separator gets no second one ("/" and "x"

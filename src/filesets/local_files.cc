@@ -75,13 +75,6 @@ bool IsLeftOutExtra(const char* name) {
   return false;
 }
 
-std::string DirOf(const char* path) {
-  char dir[OS_PATH_BUFFER];
-  dir[0] = '\0';
-  os_get_dir_name(path, dir);
-  return dir;
-}
-
 // The comma-separated pieces of a descriptor value, as they stand (blanks kept). Empty
 // pieces ("a,,b", a trailing comma) name nothing and are dropped: taken as a pattern or
 // a directory they would stand for the script directory itself.
@@ -190,13 +183,13 @@ int ListComponentsAndAed(const char* usr_path, const char* run_settings, const E
   // A settings file that cannot be read, or an empty name, names no AED file.
   IniValue aed = Value(run_settings, kAedSection, kAedKey);
   if (aed.text.empty() || aed.text == kNoAedFile) return 0;
-  return AddFile(list, DirOf(run_settings).c_str(), aed.text.c_str(), KTVU_FILE_EXTRA);
+  return AddFile(list, DirName(run_settings).c_str(), aed.text.c_str(), KTVU_FILE_EXTRA);
 }
 
 int GetLocalFiles(const char* usr_path, const char* run_settings, FileNameList** out,
                   int include_missing_dirs) {
   KTVU_CHECK_ARG(usr_path != nullptr && run_settings != nullptr && out != nullptr, kOp);
-  const EntryDir dir(DirOf(usr_path));
+  const EntryDir dir(DirName(usr_path));
   PendingList pending(out);
   if (int rc = pending.Create(); rc != 0) return rc;
   FileNameList* list = pending.get();
@@ -229,7 +222,7 @@ using ktvu::AddFile;
 int ktvu_add_matching_files(const char* pattern, const char* dir, FileNameList** list) {
   const std::string base = dir != nullptr ? dir : "";
   std::vector<std::string> names;
-  ktvu::ScanDirectory(ktvu::JoinDir(base, pattern), &names);
+  ktvu::ScanDirectory(ktvu::JoinPath(base, pattern), &names);
   int rc = 0;
   if (names.empty()) {
     if (ktvu::Session().skip_validate != 0)
@@ -237,10 +230,8 @@ int ktvu_add_matching_files(const char* pattern, const char* dir, FileNameList**
   } else {
     // The scan gives bare names: a pattern that reaches into a subdirectory has its
     // matches there.
-    const char* last = os_strrchr(pattern, '/');
-    if (const char* back = os_strrchr(pattern, '\\'); back != nullptr && back > last) last = back;
-    const ktvu::EntryDir where(last == nullptr ? base
-                                               : ktvu::JoinDir(base, std::string(pattern, last)));
+    const std::string sub = ktvu::DirName(pattern);
+    const ktvu::EntryDir where(sub.empty() ? base : ktvu::JoinPath(base, sub));
     for (const std::string& name : names) {
       rc = AddFile(*list, where, name.c_str(), KTVU_FILE_EXTRA);
       if (rc != 0) break;
@@ -255,7 +246,7 @@ int ktvu_add_matching_files(const char* pattern, const char* dir, FileNameList**
 int ktvu_add_protocol_files(const char* usr_path, FileNameList** list, int include_missing_dirs) {
   KtpTypeList protocols;
   if (!ktvu_get_script_protocols(&protocols, usr_path, 0)) return KTVU_E_NO_USR_PATH;
-  const std::string dir = ktvu::DirOf(usr_path);
+  const std::string dir = ktvu::DirName(usr_path);
   char value[ktvu::kKtpValueSize];
 
   for (const std::string& protocol : protocols) {
@@ -272,7 +263,7 @@ int ktvu_add_protocol_files(const char* usr_path, FileNameList** list, int inclu
         ktvu_get_ktp_file_key(value, sizeof value, protocol.c_str(), "Pellam", "RunTimeExtraDir");
     if (rc != 0) return rc;
     for (const std::string& name : ktvu::Pieces(value)) {
-      if (include_missing_dirs == 0 && os_is_dir_exist(ktvu::JoinDir(dir, name).c_str()) == 0) {
+      if (include_missing_dirs == 0 && os_is_dir_exist(ktvu::JoinPath(dir, name).c_str()) == 0) {
         continue;
       }
       rc = AddFile(*list, dir.c_str(), name.c_str(), KTVU_FILE_EXTRA);

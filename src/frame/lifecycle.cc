@@ -1,47 +1,26 @@
 #include "src/frame/lifecycle.h"
 
 #include <cstdlib>
-#include <initializer_list>
 #include <new>
 #include <string>
 
 #include "src/containers/hash.h"
 #include "src/frame/errors.h"
 #include "src/frame/session.h"
+#include "src/ini/profile.h"
 #include "src/outside/cfgstore.h"
 #include "src/outside/memsvc.h"
 #include "src/outside/ossvc32.h"
 #include "src/outside/paramsvc.h"
 #include "src/outside/protoini.h"
 #include "src/platform/env.h"
-#include "src/platform/profile.h"
+#include "src/platform/path.h"
 
 namespace ktvu {
 
 namespace {
 
 constexpr char kTooLong[] = "path longer than 519 characters";
-
-// Drops everything after the last separator, and the separator; false (text unchanged)
-// when there is none.
-bool CutAtLastSeparator(std::string* path) {
-  for (size_t i = path->size(); i-- > 0;) {
-    if (IsSeparator((*path)[i])) {
-      path->resize(i);
-      return true;
-    }
-  }
-  return false;
-}
-
-// dir, then each name preceded by the native separator.
-std::string JoinPath(std::string dir, std::initializer_list<const char*> names) {
-  for (const char* name : names) {
-    dir += kSeparator;
-    dir += name;
-  }
-  return dir;
-}
 
 // The values of the row-count table are blocks of the C runtime's malloc.
 void FreeRowCount(void* value) { std::free(value); }
@@ -77,10 +56,10 @@ int AbandonStart(SessionState& s, int code) {
 // <installation>/dat/cfg/pellam.cfg names in [Product] ini_file ("pellam.ini" by
 // default, looked up in the profile directory), and the value "None" when absent.
 int ReadDefaultDataDir(SessionState& s) {
-  std::string base = Env::Default()->ExecutablePath();
-  char ini_file[256] = "pellam.ini";
   // The executable lives in <installation>/bin.
-  if (CutAtLastSeparator(&base) && CutAtLastSeparator(&base)) {
+  const std::string base = DirName(DirName(Env::Default()->ExecutablePath()));
+  char ini_file[256] = "pellam.ini";
+  if (!base.empty()) {
     std::string cfg = JoinPath(base, {"dat", "cfg", "pellam.cfg"});
     GetProfileString("Product", "ini_file", "pellam.ini", ini_file, sizeof(ini_file), cfg.c_str());
   }
@@ -103,7 +82,8 @@ int FindDatFiles() {
   std::string dir = module_dir;
   while (dir.size() > 1 && IsSeparator(dir.back())) dir.pop_back();
   // A program in <installation>/bin: its parent is the installation.
-  if (!CutAtLastSeparator(&dir)) return InternalError(KTVU_E_NO_PROGRAM_DIR, "find_dat_files");
+  dir = DirName(dir);
+  if (dir.empty()) return InternalError(KTVU_E_NO_PROGRAM_DIR, "find_dat_files");
 
   std::string pellam_dat = JoinPath(dir, {"dat", "pellam.dat"});
   std::string param_dat = JoinPath(dir, {"dat", "param.dat"});

@@ -14,6 +14,7 @@
 #include "src/frame/session.h"
 #include "src/ini/ini.h"
 #include "src/platform/env.h"
+#include "src/platform/path.h"
 
 namespace ktvu {
 namespace {
@@ -54,20 +55,6 @@ int GetUsrParam(const char* path, const char* section, const char* key, const ch
   return FitUsrValue(PeekIniValue(path, section, key, Report::kMessage), default_value, out, size);
 }
 
-// path's directory joined to name with the native separator; name alone when path has
-// no directory part (a separator in front would make it root-absolute).
-std::string JoinToDirOf(const char* path, const char* name) {
-  char dir[OS_PATH_BUFFER];
-  dir[0] = '\0';
-  os_get_dir_name(path, dir);
-  dir[sizeof dir - 1] = '\0';
-  if (dir[0] == '\0') return name;
-  std::string joined(dir);
-  joined += kSeparator;
-  joined += name;
-  return joined;
-}
-
 int UspPathFromFile(const char* path, char* out, size_t out_size, Report report) {
   if (out == nullptr || out_size == 0) return KTVU_E_TOO_SMALL;
   out[0] = '\0';
@@ -77,7 +64,7 @@ int UspPathFromFile(const char* path, char* out, size_t out_size, Report report)
   int rc = FitUsrValue(PeekIniValue(path, "General", "DefaultRunLogic", report), "", value,
                        sizeof value);
   if (rc <= 0) return rc;
-  std::string joined = JoinToDirOf(path, value);
+  std::string joined = JoinPath(DirName(path), value);
   if (!FitText(joined, Cut::kNothing, out, out_size).whole) return KTVU_E_TOO_SMALL;
   return rc;
 }
@@ -245,7 +232,7 @@ int ktvu_clear_cashed_user(const char* usr_path, const char* cfg_path) {
     ktvu::DropIniFile(cfg_path);
     if (usp_path[0] != '\0') ktvu::DropIniFile(usp_path);
     if (parameter_file[0] != '\0') {
-      ktvu::DropIniFile(ktvu::JoinToDirOf(usr_path, parameter_file).c_str());
+      ktvu::DropIniFile(ktvu::JoinPath(ktvu::DirName(usr_path), parameter_file).c_str());
     }
     return 0;
   });

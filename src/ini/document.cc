@@ -260,10 +260,6 @@ bool Document::GetRaw(std::string_view section, std::string_view key,
   return true;
 }
 
-bool Document::HasSection(std::string_view section) const {
-  return impl().Find(scan::TrimSpaces(section)) != nullptr;
-}
-
 void Document::ForEachSection(const std::function<void(std::string_view name)>& fn) const {
   const Impl& d = impl();
   for (const Section& s : d.sections) fn(d.SectionName(s));

@@ -43,7 +43,6 @@ class Document {
   bool Get(std::string_view section, std::string_view key, std::string_view* value) const;
   // The same value as the file writes it: trimmed of blanks, outer quotes kept.
   bool GetRaw(std::string_view section, std::string_view key, std::string_view* value) const;
-  bool HasSection(std::string_view section) const;
 
   // Section names in file order (every occurrence).
   void ForEachSection(const std::function<void(std::string_view name)>& fn) const;

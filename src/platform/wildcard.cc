@@ -2,7 +2,6 @@
 // scan: the pattern is first rewritten (the DOS star, dot and question mark), then
 // matched against whole names without regard to ASCII case.
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "src/platform/env.h"
@@ -173,23 +172,12 @@ bool WildcardPattern::MatchesGeneral(const char* name, size_t n, char* reach, ch
   return reach[n - tail_] != 0;
 }
 
-bool WildcardMatch(const char* pattern, const char* name) {
-  if (pattern == nullptr || name == nullptr) return false;
-  return WildcardPattern(pattern).Matches(name, std::strlen(name));
-}
-
 void ScanDirectory(const std::string& search, std::vector<std::string>* names) {
   names->clear();
-  size_t cut = search.find_last_of("/\\");
-  std::string dir, pattern;
-  if (cut == std::string::npos) {
-    dir = ".";
-    pattern = search;
-  } else {
-    dir = cut == 0 ? search.substr(0, 1) : search.substr(0, cut);
-    pattern = search.substr(cut + 1);
-  }
+  const std::string pattern = BaseName(search);
   if (pattern.empty()) return;
+  std::string dir = DirName(search);
+  if (dir.empty()) dir = ".";
   std::vector<std::string> entries;
   if (!Env::Default()->ListDir(dir, &entries)) return;
   const WildcardPattern compiled(pattern.c_str());

@@ -9,6 +9,7 @@
 #include "src/outside/ossvc32.h"
 #include "src/platform/env.h"
 #include "src/platform/message.h"
+#include "src/platform/path.h"
 #include "src/protocol/protocol.h"
 
 namespace {
@@ -28,10 +29,7 @@ constexpr int kSmallestMultiBuffer = 8;
 // A test-case script saved by an older recorder has no "Test.tsp" beside it; the user
 // is told how to bring it up to date. Nothing else changes.
 void WarnOldTestCase(const char* usr_path) {
-  char dir[OS_PATH_BUFFER] = {};
-  os_get_dir_name(usr_path, dir);
-  std::string test_file =
-      dir[0] != '\0' ? std::string(dir) + ktvu::kSeparator + "Test.tsp" : std::string("Test.tsp");
+  const std::string test_file = ktvu::JoinPath(ktvu::DirName(usr_path), "Test.tsp");
   if (ktvu::Env::Default()->Access(test_file, 0)) return;
   std::string text = std::string(kOldTestText) + usr_path;
   ktvu::ShowMessage(text.c_str(), kOldTestCaption, KTVU_MB_OK);

@@ -8,9 +8,10 @@
 #include "include/kt_pellam.h"
 #include "src/frame/errors.h"
 #include "src/frame/script_ini.h"
+#include "src/ini/profile.h"
 #include "src/outside/ossvc32.h"
 #include "src/platform/env.h"
-#include "src/platform/profile.h"
+#include "src/platform/path.h"
 
 namespace ktvu {
 namespace {
@@ -82,12 +83,7 @@ int CopyAedFile(const char* usr_path, const char* cfg_path, const char* destinat
 }  // namespace
 
 std::string ScriptAedPath(const char* usr_path) {
-  char dir[OS_PATH_BUFFER];
-  dir[0] = '\0';
-  os_get_dir_name(usr_path, dir);
-  std::string path(dir);
-  if (!path.empty() && !IsSeparator(path.back())) path += kSeparator;
-  return path + kAedScriptName;
+  return JoinPath(DirName(usr_path), kAedScriptName);
 }
 
 }  // namespace ktvu

@@ -8,13 +8,13 @@
 #include "src/frame/errors.h"
 #include "src/frame/script_ini.h"
 #include "src/frame/session.h"
+#include "src/ini/profile.h"
 #include "src/outside/cfgstore.h"
 #include "src/outside/ossvc32.h"
 #include "src/outside/runflow.h"
 #include "src/platform/env.h"
 #include "src/platform/message.h"
 #include "src/platform/path.h"
-#include "src/platform/profile.h"
 #include "src/protocol/protocol.h"
 #include "src/settings/settings.h"
 
@@ -59,8 +59,8 @@ int SourceSettings(const char* usr_path, const char* src_cfg, std::string* sourc
       ktvu::PeekIniValue(usr_path, "General", "DefaultCfg", ktvu::Report::kMessage), "None", value,
       sizeof value);
   if (rc <= 0 || std::strcmp(value, "None") == 0) return KTVU_E_NO_DEFAULT_CFG;
-  *source =
-      ktvu::IsAbsolutePath(value) ? std::string(value) : ktvu::JoinToDirectoryOf(usr_path, value);
+  *source = ktvu::IsAbsolutePath(value) ? std::string(value)
+                                        : ktvu::JoinPath(ktvu::DirName(usr_path), value);
   return 0;
 }
 
@@ -133,16 +133,6 @@ namespace ktvu {
 
 bool SameSettingsFile(const char* a, const char* b) { return Env::Default()->SameFile(a, b); }
 
-std::string JoinToDirectoryOf(const char* path, const char* name) {
-  char dir[OS_PATH_BUFFER];
-  dir[0] = '\0';
-  os_get_dir_name(path, dir);
-  if (dir[0] == '\0') return name;
-  std::string joined(dir);
-  if (!IsSeparator(joined.back())) joined += kSeparator;
-  return joined + name;
-}
-
 }  // namespace ktvu
 
 bool ktvu_ini_has_sections(const char* path) {
@@ -150,8 +140,7 @@ bool ktvu_ini_has_sections(const char* path) {
   // The profile functions look for a bare name in the profile directory; here it is a
   // file of the working directory.
   std::string file = path;
-  if (file.find_first_of("/\\") == std::string::npos)
-    file = std::string(".") + ktvu::kSeparator + file;
+  if (file.find_first_of("/\\") == std::string::npos) file = ktvu::JoinPath(".", file);
   char names[kSectionListSize];
   return ktvu::GetProfileSectionNames(names, sizeof names, file.c_str()) != 0;
 }
@@ -159,26 +148,24 @@ bool ktvu_ini_has_sections(const char* path) {
 int ktvu_convert_earlier_usp(const char* cfg_path, const char* usr_path, const char* usp_path) {
   KTVU_CHECK_ARG(cfg_path != nullptr && usr_path != nullptr && usp_path != nullptr,
                  "ktvu_convert_earlier_usp");
-  char folder[OS_PATH_BUFFER];
-  folder[0] = '\0';
-  os_get_dir_name(usp_path, folder);
+  std::string folder = ktvu::DirName(usp_path);
   // A bare file name lies in the working directory; the probe must not go to the root.
-  if (folder[0] == '\0') std::strcpy(folder, ".");
+  if (folder.empty()) folder = ".";
 
-  if (!os_is_dir_mode(folder, kReadAccess)) {
+  if (!os_is_dir_mode(folder.c_str(), kReadAccess)) {
     std::string text;
-    format_resource_string(&text, kReadOnlyFolderMessage, folder);
+    format_resource_string(&text, kReadOnlyFolderMessage, folder.c_str());
     char caption[kResourceStringSize];
     LoadResourceString(kMessageCaption, caption, sizeof caption);
     ktvu::ShowMessage(text.c_str(), caption, KTVU_MB_OK | KTVU_MB_ICONEXCLAMATION);
     return KTVU_E_READ_ONLY_FOLDER;
   }
-  if (!os_is_dir_mode(folder, kWriteAccess)) {
-    return ktvu::SetLastError(KTVU_E_READ_ONLY_FOLDER, KTVU_MSG_READ_ONLY_FOLDER, folder);
+  if (!os_is_dir_mode(folder.c_str(), kWriteAccess)) {
+    return ktvu::SetLastError(KTVU_E_READ_ONLY_FOLDER, KTVU_MSG_READ_ONLY_FOLDER, folder.c_str());
   }
   // Permission bits do not tell everything (a full disk, a file system mounted read-only
   // or refusing new names): a file actually made there does.
-  std::string probe = std::string(folder) + ktvu::kSeparator + kProbeName;
+  const std::string probe = ktvu::JoinPath(folder, kProbeName);
   if (!ktvu::Env::Default()->WriteNewFile(probe, "", 0)) {
     return ktvu::SetLastError(KTVU_E_CREATE_IN_FOLDER, KTVU_MSG_CREATE_IN_FOLDER, probe.c_str());
   }

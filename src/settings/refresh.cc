@@ -15,6 +15,7 @@
 #include "src/outside/cfgstore.h"
 #include "src/outside/ossvc32.h"
 #include "src/platform/message.h"
+#include "src/platform/path.h"
 #include "src/settings/settings.h"
 
 namespace {
@@ -112,7 +113,7 @@ void ReplaceWithDefault(const char* usp_path, const char* usr_path) {
   default_cfg[0] = '\0';
   ktvu::FitUsrValue(ktvu::PeekIniValue(usr_path, "General", "DefaultCfg", ktvu::Report::kMessage),
                     "", default_cfg, sizeof default_cfg);
-  std::string settings = ktvu::JoinToDirectoryOf(usr_path, default_cfg);
+  std::string settings = ktvu::JoinPath(ktvu::DirName(usr_path), default_cfg);
   char default_usp[kUspPathSize];
   usp_path_from_file(settings.c_str(), default_usp, sizeof default_usp);
   if (default_usp[0] == '\0') return;

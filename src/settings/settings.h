@@ -38,10 +38,6 @@ int SetUspFileNameInCfg(const char* usp_name, const char* cfg_path);
 int CopyCfgAndUsp(const char* usr_path, const char* src_cfg, const char* out_cfg,
                   const char* src_usp, const char* out_usp, char* dat_path_out, char* type_out);
 
-// name in the directory of path, joined with the native separator; name itself when
-// path has no directory part.
-std::string JoinToDirectoryOf(const char* path, const char* name);
-
 }  // namespace ktvu
 
 #endif  // KTVU_SETTINGS_SETTINGS_H_

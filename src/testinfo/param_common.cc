@@ -11,7 +11,7 @@
 #include "src/frame/errors.h"
 #include "src/frame/session.h"
 #include "src/outside/ossvc32.h"
-#include "src/platform/env.h"
+#include "src/platform/path.h"
 #include "src/testinfo/testinfo.h"
 
 namespace ktvu {
@@ -71,21 +71,13 @@ int SetParamName(ParamDataFile* record, const std::string& name, const char* rea
 
 int SetDataFilePath(ParamDataFile* record, const std::string& dir, const std::string& file,
                     const char* reader) {
-  std::string path = dir + kSeparator + file;
+  const std::string path = JoinPath(dir, file);
   if (path.size() >= sizeof(record->path)) {
     std::string info = "data file path longer than 259 characters: " + path;
     return InternalError(KTVU_E_NO_MEMORY, reader, info.c_str());
   }
   std::memcpy(record->path, path.c_str(), path.size() + 1);
   return 0;
-}
-
-std::string ScriptDir(const char* usr_path) {
-  char dir[OS_PATH_BUFFER] = {};
-  os_get_dir_name(usr_path, dir);
-  // A bare file name has no directory part; joining "" with a separator would name
-  // the file system's root instead of the working directory.
-  return dir[0] == '\0' ? std::string(".") : std::string(dir);
 }
 
 int RowSelection(const std::string& value) {

@@ -53,12 +53,9 @@ int AppendEntry(TestInfo* info, DataFilePtr data_file, EntryPtr entry);
 // names the reader and the text, never cut into a different name or path.
 
 int SetParamName(ParamDataFile* record, const std::string& name, const char* reader);
-// path = dir, the native separator, file.
+// path = file in dir, joined as JoinPath joins them (file alone when dir is empty).
 int SetDataFilePath(ParamDataFile* record, const std::string& dir, const std::string& file,
                     const char* reader);
-
-// The directory of the script's .usr file ("." when the path names none).
-std::string ScriptDir(const char* usr_path);
 
 // ---------------------------------------------------------------------------------
 // Value mappings shared by the readers.

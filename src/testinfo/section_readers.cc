@@ -8,6 +8,7 @@
 
 #include "src/frame/errors.h"
 #include "src/frame/usr_value.h"
+#include "src/platform/path.h"
 #include "src/testinfo/param_common.h"
 #include "src/testinfo/testinfo.h"
 
@@ -107,7 +108,7 @@ int ifReadQVSParamInfo(const char* usr_path, ParamHandle param, TestInfo* info, 
   std::string table;
   if ((rc = ReadParamFile(param_file, section, "Table", "NONE", &table)) != 0) return rc;
   if (table != "NONE") {
-    rc = SetDataFilePath(found.record.get(), ScriptDir(usr_path), table, kQvsReader);
+    rc = SetDataFilePath(found.record.get(), DirName(usr_path), table, kQvsReader);
     if (rc != 0) return rc;
   }
   rc = ReadParamFile(param_file, section, "Delimiter", ",", &found.delimiter);
@@ -139,7 +140,7 @@ int ifGetSpreadSheetParamInfo(const char* usr_path, ParamHandle param, TestInfo*
   std::string table;
   if ((rc = ReadParamFile(param_file, section, "Table", "NONE", &table)) != 0) return rc;
   if (table != "NONE") {
-    rc = SetDataFilePath(found.record.get(), ScriptDir(usr_path), table, kSheetReader);
+    rc = SetDataFilePath(found.record.get(), DirName(usr_path), table, kSheetReader);
     if (rc != 0) return rc;
   }
   found.delimiter = ",";
@@ -167,7 +168,7 @@ int ifGetSAPParamInfo(const char* usr_path, ParamHandle param, TestInfo* info, i
   if ((rc = ReadParamFile(param_file, own_section, "Sheet", "NONE", &sheet)) != 0) return rc;
   if ((rc = ReadCount(param_file, "SAPSpreadSheet:" + sheet, &found)) != 0) return rc;
   // The sheet names the data file, also when it is "NONE".
-  rc = SetDataFilePath(found.record.get(), ScriptDir(usr_path), sheet, kSapReader);
+  rc = SetDataFilePath(found.record.get(), DirName(usr_path), sheet, kSapReader);
   if (rc != 0) return rc;
   found.delimiter = ",";
 

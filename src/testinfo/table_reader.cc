@@ -10,6 +10,7 @@
 #include "src/frame/session.h"
 #include "src/frame/usr_value.h"
 #include "src/outside/ossvc32.h"
+#include "src/platform/path.h"
 #include "src/testinfo/param_common.h"
 #include "src/testinfo/testinfo.h"
 
@@ -46,7 +47,7 @@ int SetFileKey(ParamDataFile* record) {
 std::string TableDirectory(const std::string& location, const char* usr_path, int* code) {
   if (location == "Local") {
     *code = 0;
-    return ScriptDir(usr_path);
+    return DirName(usr_path);
   }
   if (location == "Global") {
     *code = 1;

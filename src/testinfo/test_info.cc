@@ -12,7 +12,7 @@
 #include "src/frame/usr_value.h"
 #include "src/outside/ossvc32.h"
 #include "src/outside/paramsvc.h"
-#include "src/platform/env.h"
+#include "src/platform/path.h"
 #include "src/testinfo/param_common.h"
 #include "src/testinfo/testinfo.h"
 
@@ -39,9 +39,8 @@ ParamFiles FindParamFiles(const char* usr_path) {
   }
   std::string value;
   if (ReadUsrValue(usr_path, "General", "ParameterFile", "", &value, Report::kQuiet) > 0) {
-    files.local = os_is_absolute_path_name(value.c_str()) != 0
-                      ? value
-                      : ScriptDir(usr_path) + kSeparator + value;
+    files.local =
+        os_is_absolute_path_name(value.c_str()) != 0 ? value : JoinPath(DirName(usr_path), value);
   }
   // Taken as it stands: a relative value is not joined with any directory here.
   if (ReadUsrValue(usr_path, "General", "GlobalParameterFile", "", &value, Report::kQuiet) > 0) {

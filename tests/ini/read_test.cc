@@ -1,8 +1,11 @@
 // The reading rules of the INI reader, as a table of texts and questions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -88,6 +91,19 @@ std::vector<std::string> Sections(const Document& doc) {
   return names;
 }
 
+// True when doc lists a section of that name, without regard to ASCII case.
+bool HasSection(const Document& doc, std::string_view section) {
+  bool found = false;
+  doc.ForEachSection([&](std::string_view name) {
+    found = found || (name.size() == section.size() &&
+                      std::equal(name.begin(), name.end(), section.begin(), [](char a, char b) {
+                        return std::tolower(static_cast<unsigned char>(a)) ==
+                               std::tolower(static_cast<unsigned char>(b));
+                      }));
+  });
+  return found;
+}
+
 std::vector<std::pair<std::string, std::string>> Keys(const Document& doc, const char* s) {
   std::vector<std::pair<std::string, std::string>> keys;
   doc.ForEachKey(s, [&](std::string_view k, std::string_view v) { keys.emplace_back(k, v); });
@@ -102,8 +118,8 @@ TEST(IniRead, ListsShowEveryOccurrenceInFileOrder) {
   EXPECT_EQ((KV{{"k", "1"}, {"K", "3"}, {"", "4"}}), Keys(doc, " B "));
   EXPECT_TRUE(Keys(doc, "a").empty());
   EXPECT_TRUE(Keys(doc, "missing").empty());
-  EXPECT_TRUE(doc.HasSection("A"));
-  EXPECT_FALSE(doc.HasSection("c"));
+  EXPECT_TRUE(HasSection(doc, "A"));
+  EXPECT_FALSE(HasSection(doc, "c"));
 }
 
 // Many keys and sections: every key is found through the hashed index, duplicates
@@ -235,7 +251,7 @@ TEST(IniRead, LoadMissingFileIsEmpty) {
   doc.Parse("[S]\nk=v\n");
   EXPECT_FALSE(doc.Load("/nonexistent/dir/file.ini"));
   EXPECT_TRUE(doc.text().empty());
-  EXPECT_FALSE(doc.HasSection("S"));
+  EXPECT_FALSE(HasSection(doc, "S"));
 }
 
 }  // namespace
