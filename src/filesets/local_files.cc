@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "include/kt_pellam.h"
+#include "src/containers/caller_memory.h"
 #include "src/filesets/filesets.h"
 #include "src/frame/errors.h"
 #include "src/frame/session.h"

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "include/kt_pellam.h"
+#include "src/containers/caller_memory.h"
 #include "src/frame/errors.h"
 #include "src/frame/session.h"
 #include "src/ini/ini.h"
@@ -23,7 +24,7 @@ constexpr size_t kValueSize = 260;  // value buffer of the internal one-key read
 // started, but its store is gone).
 config_store* OpenStore() {
   SessionState& session = Session();
-  return session.started ? session.store : nullptr;
+  return session.started ? session.store.get() : nullptr;
 }
 
 // Makes path a source of the store. A file that cannot be loaded gives -81009, with its
@@ -181,7 +182,6 @@ int ktvu_get_section_records(const char* path, const char* section, const char* 
     if (section == nullptr) return 0;
     KTVU_CHECK_ARG(path != nullptr && out != nullptr, "ktvu_get_section_records");
     if (int rc = ktvu::AddSource(store, path, /*report=*/true); rc != 0) return rc;
-    ktvu::Env* env = ktvu::Env::Default();
 
     if (key != nullptr) {
       const char* value = config_get_attrib_val(store, path, section, key);
@@ -189,8 +189,7 @@ int ktvu_get_section_records(const char* path, const char* section, const char* 
       // Nine spare bytes past the terminator let the caller append to the value.
       size_t length = std::strlen(value);
       size_t block_size = length + 10;
-      char* block =
-          env->AllowAllocation(block_size) ? static_cast<char*>(std::malloc(block_size)) : nullptr;
+      char* block = ktvu::NewTextBlock(block_size);
       *out = block;
       if (block == nullptr) return 0;
       std::memcpy(block, value, length + 1);
@@ -204,12 +203,12 @@ int ktvu_get_section_records(const char* path, const char* section, const char* 
       char* block = nullptr;
       bool grow = *out != nullptr;
       if (grow) size = size <= INT_MAX / 2 ? size * 2 : 0;
-      if (size > 0 && env->AllowAllocation(static_cast<size_t>(size))) {
-        block = static_cast<char*>(grow ? std::realloc(*out, static_cast<size_t>(size))
-                                        : std::malloc(static_cast<size_t>(size)));
+      if (size > 0) {
+        block = grow ? ktvu::GrowTextBlock(*out, static_cast<size_t>(size))
+                     : ktvu::NewTextBlock(static_cast<size_t>(size));
       }
       if (block == nullptr) {
-        std::free(*out);  // realloc leaves the old block to us when it fails
+        ktvu::CallerFree(*out);  // a failed growth leaves the old block to us
         *out = nullptr;
         return 0;
       }

@@ -63,10 +63,10 @@ int ktvu_get_ktp_file_key(char* dst, int dst_size, const char* type, const char*
   ktvu_spaces_to_underscores(&name);
   // protocols_dir ends with a separator.
   std::string path = std::string(session.protocols_dir) + name + ".ktp";
-  if (config_add_ini_file_source(session.store, path.c_str()) < 0) {
+  if (config_add_ini_file_source(session.store.get(), path.c_str()) < 0) {
     return ktvu::SetLastError(KTVU_E_KTP_MISSING, KTVU_MSG_KTP_MISSING, type);
   }
-  const char* value = config_get_attrib_val(session.store, path.c_str(), section, key);
+  const char* value = config_get_attrib_val(session.store.get(), path.c_str(), section, key);
   if (value == nullptr) return 0;
   size_t length = std::strlen(value);
   if (length >= static_cast<size_t>(dst_size)) return KTVU_E_TOO_SMALL;

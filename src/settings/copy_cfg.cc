@@ -40,7 +40,7 @@ constexpr unsigned kOwnerWrite = 0200;
 // The store while a session is open (none after a failed ktvu_end either).
 config_store* OpenStore() {
   ktvu::SessionState& session = ktvu::Session();
-  return session.started ? session.store : nullptr;
+  return session.started ? session.store.get() : nullptr;
 }
 
 // Gives path its owner's write bit, as clearing a read-only attribute does; failures are

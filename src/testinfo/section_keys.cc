@@ -1,9 +1,9 @@
 // The key lists of a script's "Actions", "Transactions" and "Rendezvous" sections, in
 // buffers the library sizes itself and the caller releases with the matching _free.
 #include <climits>
-#include <cstdlib>
 
 #include "include/kt_pellam.h"
+#include "src/containers/caller_memory.h"
 #include "src/frame/errors.h"
 #include "src/testinfo/testinfo.h"
 
@@ -11,7 +11,7 @@ namespace ktvu {
 
 int ktvu_read_section_keys(const char* usr_path, char** keys, const char* section) {
   int size = kKeyListFirstSize;
-  *keys = static_cast<char*>(CallerMalloc(static_cast<size_t>(size)));
+  *keys = NewTextBlock(static_cast<size_t>(size));
   if (*keys == nullptr) return SetLastError(KTVU_E_NO_MEMORY, KTVU_MSG_OUT_OF_MEMORY);
   for (;;) {
     int result =
@@ -20,9 +20,9 @@ int ktvu_read_section_keys(const char* usr_path, char** keys, const char* sectio
     if (result != size - 2) return result;
     // The old buffer stays in *keys when growth fails, so the caller can still free it.
     if (size > INT_MAX / 2) return SetLastError(KTVU_E_NO_MEMORY, KTVU_MSG_OUT_OF_MEMORY);
-    void* grown = CallerRealloc(*keys, static_cast<size_t>(size) * 2);
+    char* grown = GrowTextBlock(*keys, static_cast<size_t>(size) * 2);
     if (grown == nullptr) return SetLastError(KTVU_E_NO_MEMORY, KTVU_MSG_OUT_OF_MEMORY);
-    *keys = static_cast<char*>(grown);
+    *keys = grown;
     size *= 2;
   }
 }
@@ -55,8 +55,8 @@ int ktvu_get_rendezvous(const char* usr_path, char** keys) {
   return ktvu::ReadKeys("ktvu_get_rendezvous", usr_path, keys, "Rendezvous");
 }
 
-void ktvu_get_actions_free(void* keys) { std::free(keys); }
-void ktvu_get_transactions_free(void* keys) { std::free(keys); }
-void ktvu_get_rendezvous_free(void* keys) { std::free(keys); }
+void ktvu_get_actions_free(void* keys) { ktvu::CallerFree(keys); }
+void ktvu_get_transactions_free(void* keys) { ktvu::CallerFree(keys); }
+void ktvu_get_rendezvous_free(void* keys) { ktvu::CallerFree(keys); }
 
 }  // extern "C"

@@ -9,19 +9,14 @@
 #include <vector>
 
 #include "include/kt_pellam.h"
+#include "tests/support/key_list.h"
 #include "tests/support/sandbox.h"
 
 namespace ktvu {
 namespace {
 
 using test::Sandbox;
-
-// The strings of a list (NUL-terminated strings ended by an empty string).
-std::vector<std::string> List(const std::vector<char>& list) {
-  std::vector<std::string> items;
-  for (const char* p = list.data(); *p != '\0'; p += std::strlen(p) + 1) items.push_back(p);
-  return items;
-}
+using test::SplitKeyList;
 
 class UsrValueTest : public ::testing::Test {
  protected:
@@ -70,9 +65,9 @@ TEST_F(UsrValueTest, ListsLongerThanTheFirstBufferAreReadWhole) {
 
   std::vector<char> list;
   EXPECT_EQ(0, ReadUsrKeyList(path.c_str(), "Actions", &list));
-  EXPECT_EQ(keys, List(list));
+  EXPECT_EQ(keys, SplitKeyList(list));
   EXPECT_EQ(0, ReadUsrSection(path.c_str(), "Actions", &list));
-  EXPECT_EQ(entries, List(list));
+  EXPECT_EQ(entries, SplitKeyList(list));
 }
 
 TEST_F(UsrValueTest, AFileThatCannotBeReadGivesItsCodeAndEmptyResults) {
