@@ -159,7 +159,7 @@ Protocols CheckProtocols(const char* type, bool* mobile) {
       *mobile = true;
       continue;
     }
-    KtpReader* reader = ktvu::Session().protocol_reader;
+    KtpReader* reader = ktvu::Session().protocol_reader.get();
     if (reader == nullptr) return Protocols::kNoReader;
     ktvu_spaces_to_underscores(&name);
     reader->AddProtocol(name);

@@ -1,12 +1,11 @@
 // What the two listings share: entries offered once, the answer owned by the caller
 // from the start, and the data files of the script's parameters.
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "include/kt_pellam.h"
+#include "src/containers/caller_memory.h"
 #include "src/containers/file_name_list.h"
 #include "src/containers/link_lst.h"
 #include "src/filesets/filesets.h"
@@ -64,18 +63,7 @@ FileNameEntry* EntryDir::NewEntry(const char* name, int kind) const {
   if (!IsPlainName(name)) {
     return file_name_entry_new(nullptr, JoinPath(dir_, name).c_str(), kind);
   }
-  const size_t length = std::strlen(name);
-  auto* entry = static_cast<FileNameEntry*>(std::malloc(sizeof(FileNameEntry)));
-  if (entry == nullptr) return nullptr;
-  entry->path = static_cast<char*>(std::malloc(prefix_.size() + length + 1));
-  if (entry->path == nullptr) {
-    std::free(entry);
-    return nullptr;
-  }
-  std::memcpy(entry->path, prefix_.data(), prefix_.size());
-  std::memcpy(entry->path + prefix_.size(), name, length + 1);
-  entry->kind = kind;
-  return entry;
+  return NewFileNameEntry(prefix_, name, kind);
 }
 
 int AddFile(FileNameList* list, const char* dir, const char* name, int kind) {
@@ -115,9 +103,9 @@ int ListDataFiles(const char* usr_path, const char* run_settings, bool local, Fi
     const ParamDataFile* file = static_cast<const ParamEntry*>(item)->data_file;
     if (file == nullptr || file->exclude_from_file_sets != 0 || file->path[0] == '\0') continue;
     int kind = 0;
-    if (local && file->location == 0) kind = KTVU_FILE_LOCAL_DATA;
-    if (!local && file->location == 1) kind = KTVU_FILE_GLOBAL_DATA;
-    if (!local && file->location == 2) kind = KTVU_FILE_DIR_DATA;
+    if (local && file->location == KTVU_LOCATION_SCRIPT_DIR) kind = KTVU_FILE_LOCAL_DATA;
+    if (!local && file->location == KTVU_LOCATION_GLOBAL_DIR) kind = KTVU_FILE_GLOBAL_DATA;
+    if (!local && file->location == KTVU_LOCATION_NAMED_DIR) kind = KTVU_FILE_DIR_DATA;
     if (kind == 0) continue;
     // The record's path is the data file's whole path already.
     if (int rc = AddFile(list, nullptr, file->path, kind); rc != 0) return rc;

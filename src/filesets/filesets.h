@@ -25,7 +25,7 @@ class EntryDir {
  public:
   explicit EntryDir(std::string dir);
   const std::string& text() const { return dir_; }
-  // A new entry (malloc blocks, released by file_name_entry_free), or null when memory
+  // A new entry (NewFileNameEntry, released by file_name_entry_free), or null when memory
   // cannot be had.
   FileNameEntry* NewEntry(const char* name, int kind) const;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "include/kt_pellam.h"
+#include "src/containers/caller_memory.h"
 #include "src/containers/file_name_list.h"
 #include "src/filesets/filesets.h"
 #include "src/frame/errors.h"

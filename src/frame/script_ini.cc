@@ -36,7 +36,7 @@ IniList ReadList(const char* path, Report report, Read&& read) {
 
 config_store* OpenStore() {
   SessionState& session = Session();
-  return session.started ? session.store : nullptr;
+  return session.started ? session.store.get() : nullptr;
 }
 
 IniValueView PeekIniValue(const char* path, const char* section, const char* key, Report report) {

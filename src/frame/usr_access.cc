@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "include/kt_pellam.h"
+#include "src/containers/caller_memory.h"
 #include "src/frame/errors.h"
 #include "src/frame/fit_text.h"
 #include "src/frame/script_ini.h"
@@ -94,12 +95,12 @@ void ReadAnyValue(const char* path, const char* section, const char* key, std::s
 // block can be had, the old one is released, *out is null and the answer false.
 bool ResizeBlock(char** out, int size) {
   char* block = nullptr;
-  if (size > 0 && Env::Default()->AllowAllocation(static_cast<size_t>(size))) {
-    block = static_cast<char*>(*out != nullptr ? std::realloc(*out, static_cast<size_t>(size))
-                                               : std::malloc(static_cast<size_t>(size)));
+  if (size > 0) {
+    block = *out != nullptr ? GrowTextBlock(*out, static_cast<size_t>(size))
+                            : NewTextBlock(static_cast<size_t>(size));
   }
   if (block == nullptr) {
-    std::free(*out);  // realloc leaves the old block to us when it fails
+    CallerFree(*out);  // a failed growth leaves the old block to us
     *out = nullptr;
     return false;
   }
@@ -170,9 +171,7 @@ int ktvu_get_section_records(const char* path, const char* section, const char* 
     if (!value.found) return 0;
     // Nine spare bytes past the terminator let the caller append to the value.
     size_t block_size = value.text.size() + 10;
-    char* block = ktvu::Env::Default()->AllowAllocation(block_size)
-                      ? static_cast<char*>(std::malloc(block_size))
-                      : nullptr;
+    char* block = ktvu::NewTextBlock(block_size);
     *out = block;
     if (block == nullptr) return 0;
     std::memcpy(block, value.text.data(), value.text.size());

@@ -37,7 +37,7 @@ int KtpGetInt(const char* type, const char* section, const char* key, int relati
   KTVU_CHECK_ARG(type != nullptr && section != nullptr && key != nullptr &&
                      default_value != nullptr && value_out != nullptr && ToRelation(relation, &how),
                  kOp);
-  KtpReader* reader = Session().protocol_reader;
+  KtpReader* reader = Session().protocol_reader.get();
   if (reader == nullptr) return InternalError(KTVU_E_NO_READER, kOp);
   KtpTypeList list = TypeProtocols(reader, type);
   int value = reader->GetKtpKeyValueAsBool(key, list, how, default_value, section);
@@ -68,7 +68,7 @@ int ktvu_ktp_get_string(const char* type, const char* section, const char* key,
                        default_value != nullptr && dst != nullptr && dst_size > 0 &&
                        ToRelation(static_cast<int>(logic), &how),
                    kOp);
-    KtpReader* reader = ktvu::Session().protocol_reader;
+    KtpReader* reader = ktvu::Session().protocol_reader.get();
     if (reader == nullptr) return ktvu::InternalError(KTVU_E_NO_READER, kOp);
     KtpTypeList list = TypeProtocols(reader, type);
     const char* text = reader->GetKtpKeyValue(key, list, how, default_value, section);
@@ -90,7 +90,7 @@ int ktvu_ktp_get_min_max_int(const char* type, const char* section, const char* 
     KTVU_CHECK_ARG(type != nullptr && section != nullptr && key != nullptr &&
                        default_value != nullptr && value_out != nullptr,
                    kOp);
-    KtpReader* reader = ktvu::Session().protocol_reader;
+    KtpReader* reader = ktvu::Session().protocol_reader.get();
     if (reader == nullptr) return ktvu::InternalError(KTVU_E_NO_READER, kOp);
     KtpTypeList list = TypeProtocols(reader, type);
     *value_out = reader->GetMinMaxValue(list, key, default_value, section, min_max != 0);
@@ -105,7 +105,7 @@ int ktvu_ktp_get_int_from_usr(const char* usr_path, const char* section, const c
     KTVU_CHECK_ARG(
         usr_path != nullptr && section != nullptr && key != nullptr && default_value != nullptr,
         kOp);
-    KtpReader* reader = ktvu::Session().protocol_reader;
+    KtpReader* reader = ktvu::Session().protocol_reader.get();
     if (reader == nullptr) return ktvu::InternalError(KTVU_E_NO_READER, kOp);
     KtpTypeList list;
     if (!ktvu_get_script_protocols(&list, usr_path, 1)) return KTVU_E_NO_USR_PATH;
@@ -124,7 +124,7 @@ int ktvu_get_all_ktp_key_from_script_as_unique(const char* usr_path, const char*
     KTVU_CHECK_ARG(
         section != nullptr && key != nullptr && text != nullptr && dst != nullptr && dst_size > 0,
         kOp);
-    KtpReader* reader = ktvu::Session().protocol_reader;
+    KtpReader* reader = ktvu::Session().protocol_reader.get();
     if (reader == nullptr) return ktvu::InternalError(KTVU_E_NO_READER, kOp);
     KtpTypeList list;
     if (!ktvu_get_script_protocols(&list, usr_path, 1)) return KTVU_E_NO_USR_PATH;

@@ -42,7 +42,7 @@ int ktvu_get_protocols_data(const char* usr_path, const char* key, int common_na
   }
   if (!common_names) return CopyIfFits(text, dst, dst_size);
 
-  KtpReader* reader = ktvu::Session().protocol_reader;
+  KtpReader* reader = ktvu::Session().protocol_reader.get();
   if (reader == nullptr) return ktvu::InternalError(KTVU_E_NO_READER, kOp);
   // Every protocol's common name is followed by a comma, the last one too.
   std::string names;

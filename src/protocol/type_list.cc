@@ -48,7 +48,7 @@ KtpTypeList ktvu_get_type_protocols(KtpReader* reader, const std::string& type) 
 
 bool ktvu_get_script_protocols(KtpTypeList* list, const char* usr_path, int register_names) {
   if (usr_path == nullptr) return false;
-  KtpReader* reader = register_names ? ktvu::Session().protocol_reader : nullptr;
+  KtpReader* reader = register_names ? ktvu::Session().protocol_reader.get() : nullptr;
   std::string type;
   // A failed read (no session, an unreadable descriptor) is no list, like an absent key.
   if (ktvu::ReadUsrValue(usr_path, "General", "Type", "", &type, ktvu::Report::kQuiet) <= 0) {

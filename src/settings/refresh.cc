@@ -196,7 +196,7 @@ void AppendEntries(std::string* list, const std::string& text) {
 int ktvu_append_profile_actions(const char* usp_path, const char* section, const char* key,
                                 const char* text) {
   ktvu::SessionState& session = ktvu::Session();
-  config_store* store = session.started ? session.store : nullptr;
+  config_store* store = session.started ? session.store.get() : nullptr;
   if (store == nullptr || usp_path == nullptr || section == nullptr || key == nullptr ||
       text == nullptr) {
     return 1;

@@ -8,7 +8,6 @@
 //                     line_count_copy is the last good count. It lives for one data
 //                     scope (ktvu_init to ktvu_close) and lets a file that cannot be read
 //                     now keep the count it had.
-#include <cstdlib>
 #include <string>
 
 #include "src/containers/hash.h"
@@ -66,7 +65,7 @@ int CountDataFileLines(ParamDataFile* record, const std::string& table_key,
   }
 
   // A session opened by ktvu_start alone has no table: nothing is remembered then.
-  HashTable* table = session.row_count_table;
+  HashTable* table = session.row_count_table.get();
   auto* known =
       table != nullptr ? static_cast<ParamDataFile*>(hash_find(table, table_key.c_str())) : nullptr;
   if (known != nullptr) {
@@ -76,10 +75,10 @@ int CountDataFileLines(ParamDataFile* record, const std::string& table_key,
     SetCounts(record, count);
     if (table != nullptr) {
       // Only line_count_copy of the remembered record is used; the table frees it.
-      auto* item = static_cast<ParamDataFile*>(std::calloc(1, sizeof(ParamDataFile)));
+      DataFilePtr item = NewParamDataFile();
       if (item != nullptr) {
         item->line_count_copy = count;
-        if (hash_insert(table, table_key.c_str(), item) != 0) std::free(item);
+        if (hash_insert(table, table_key.c_str(), item.get()) == 0) item.release();
       }
     }
   } else {

@@ -18,7 +18,7 @@ namespace ktvu {
 
 AttribState GetAttrib(ParamHandle param, const char* name, std::string* value) {
   value->clear();
-  CParamEngine* engine = Session().param_engine;
+  CParamEngine* engine = Session().param_engine.get();
   if (engine == nullptr) return AttribState::kMissing;
   char* text = nullptr;
   int length = 0;
@@ -35,18 +35,6 @@ AttribState GetAttrib(ParamHandle param, const char* name, std::string* value) {
   } release{engine, &text};
   value->assign(text);
   return AttribState::kPresent;
-}
-
-DataFilePtr NewDataFile() {
-  void* block = CallerMalloc(sizeof(ParamDataFile));
-  if (block != nullptr) std::memset(block, 0, sizeof(ParamDataFile));
-  return DataFilePtr(static_cast<ParamDataFile*>(block));
-}
-
-EntryPtr NewEntry() {
-  void* block = CallerMalloc(sizeof(ParamEntry));
-  if (block != nullptr) std::memset(block, 0, sizeof(ParamEntry));
-  return EntryPtr(static_cast<ParamEntry*>(block));
 }
 
 int AppendEntry(TestInfo* info, DataFilePtr data_file, EntryPtr entry) {
@@ -81,10 +69,10 @@ int SetDataFilePath(ParamDataFile* record, const std::string& dir, const std::st
 }
 
 int RowSelection(const std::string& value) {
-  if (value == "Unique") return 2;
-  if (value == "Random") return 0;
-  if (value == "Sequential") return 1;
-  return 3;
+  if (value == "Unique") return KTVU_SELECT_UNIQUE;
+  if (value == "Random") return KTVU_SELECT_RANDOM;
+  if (value == "Sequential") return KTVU_SELECT_SEQUENTIAL;
+  return KTVU_SELECT_OTHER;
 }
 
 int ValueCount(const std::string& method, int iterations, bool* once) {

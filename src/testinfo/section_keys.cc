@@ -1,8 +1,7 @@
 // The key lists of a script's "Actions", "Transactions" and "Rendezvous" sections, in
 // buffers the library sizes itself and the caller releases with the matching _free.
-#include <cstdlib>
-
 #include "include/kt_pellam.h"
+#include "src/containers/caller_memory.h"
 #include "src/frame/errors.h"
 #include "src/frame/fit_text.h"
 #include "src/frame/script_ini.h"
@@ -12,7 +11,7 @@ namespace ktvu {
 
 int ktvu_read_section_keys(const char* usr_path, char** keys, const char* section) {
   int size = kKeyListFirstSize;
-  *keys = static_cast<char*>(CallerMalloc(static_cast<size_t>(size)));
+  *keys = NewTextBlock(static_cast<size_t>(size));
   if (*keys == nullptr) return SetLastError(KTVU_E_NO_MEMORY, KTVU_MSG_OUT_OF_MEMORY);
   (*keys)[0] = '\0';
   (*keys)[1] = '\0';
@@ -23,9 +22,9 @@ int ktvu_read_section_keys(const char* usr_path, char** keys, const char* sectio
   // can still free it.
   const int needed = SizeToFit(list.items, Cut::kEntries, size, 0);
   if (needed != size) {
-    void* grown = needed > 0 ? CallerRealloc(*keys, static_cast<size_t>(needed)) : nullptr;
+    char* grown = needed > 0 ? GrowTextBlock(*keys, static_cast<size_t>(needed)) : nullptr;
     if (grown == nullptr) return SetLastError(KTVU_E_NO_MEMORY, KTVU_MSG_OUT_OF_MEMORY);
-    *keys = static_cast<char*>(grown);
+    *keys = grown;
     size = needed;
   }
   FitText(list.items, Cut::kEntries, *keys, static_cast<size_t>(size));
@@ -60,8 +59,8 @@ int ktvu_get_rendezvous(const char* usr_path, char** keys) {
   return ktvu::ReadKeys("ktvu_get_rendezvous", usr_path, keys, "Rendezvous");
 }
 
-void ktvu_get_actions_free(void* keys) { std::free(keys); }
-void ktvu_get_transactions_free(void* keys) { std::free(keys); }
-void ktvu_get_rendezvous_free(void* keys) { std::free(keys); }
+void ktvu_get_actions_free(void* keys) { ktvu::CallerFree(keys); }
+void ktvu_get_transactions_free(void* keys) { ktvu::CallerFree(keys); }
+void ktvu_get_rendezvous_free(void* keys) { ktvu::CallerFree(keys); }
 
 }  // extern "C"

@@ -1,10 +1,9 @@
 // ktvu_get_test_info: a script's iteration count and every data-file parameter, read
 // through the session's parameter engine; ktvu_free_test_info releases the answer.
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "include/kt_pellam.h"
+#include "src/containers/caller_memory.h"
 #include "src/containers/link_lst.h"
 #include "src/frame/errors.h"
 #include "src/frame/session.h"
@@ -143,18 +142,17 @@ int GetTestInfo(const char* usr_path, const char* run_settings, TestInfo** test_
     if (iterations < 0) return iterations;
   }
 
-  auto* info = static_cast<TestInfo*>(CallerMalloc(sizeof(TestInfo)));
+  TestInfo* info = NewListRecord();
   if (info == nullptr) return SetLastError(KTVU_E_NO_MEMORY, KTVU_MSG_OUT_OF_MEMORY);
-  std::memset(info, 0, sizeof(TestInfo));
   *test_info = info;  // the caller's from here on, also when the call fails
   // No comparison: two parameters on one data file are two entries.
-  if (list_init(info, nullptr, &std::free) == 0) {
-    std::free(info);
+  if (list_init(info, nullptr, CallerFree) == 0) {
+    FreeListRecord(info);
     *test_info = nullptr;
     return SetLastError(KTVU_E_NO_MEMORY, KTVU_MSG_OUT_OF_MEMORY);
   }
 
-  CParamEngine* engine = Session().param_engine;
+  CParamEngine* engine = Session().param_engine.get();
   if (engine == nullptr) return InternalError(KTVU_E_PARAM_ENGINE, kOp);
   EngineList engine_list(engine);
   // The global file first, so that its parameters are listed first.
@@ -189,11 +187,10 @@ void FreeTestInfo(TestInfo* test_info) {
   // The list releases the entries; their data-file records go first, here.
   for (void* item = list_first(test_info); item != nullptr; item = list_next(test_info)) {
     auto* entry = static_cast<ParamEntry*>(item);
-    std::free(entry->data_file);
+    CallerFree(entry->data_file);
     entry->data_file = nullptr;
   }
-  list_clear(test_info);
-  std::free(test_info);
+  FreeListRecord(test_info);
 }
 
 }  // namespace ktvu

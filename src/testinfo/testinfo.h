@@ -72,12 +72,6 @@ using LineCounter = int (*)(const char* path, const char* delimiter, int* start_
 // Tests and benchmarks count or fail calls with it.
 LineCounter SetLineCounter(LineCounter counter);
 
-// ---------------------------------------------------------------------------------
-// Blocks handed to callers (malloc/realloc/free), through the platform seam's
-// allocation hook so that tests can make them fail.
-void* CallerMalloc(size_t size);
-void* CallerRealloc(void* block, size_t size);
-
 }  // namespace ktvu
 
 #endif  // KTVU_TESTINFO_TESTINFO_H_

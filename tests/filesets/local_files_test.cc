@@ -8,6 +8,7 @@
 
 #include "include/kt_pellam.h"
 #include "tests/filesets/filesets_fixture.h"
+#include "tests/support/alloc_sweep.h"
 #include "tests/support/fault_env.h"
 
 namespace ktvu {
@@ -395,29 +396,62 @@ TEST_F(LocalFilesTest, EveryNodeFailureGivesNoList) {
   box_.MakeDir("scripts/s/present");
   const std::string usr = WriteScript("", "[ExtraFiles]\nx.txt=\n[Actions]\nAction=Action.c\n");
   const std::string cfg = Cfg();
-  int failures = 0;
-  for (int budget = 0;; ++budget) {
-    SCOPED_TRACE(budget);
-    FileNameList* list = nullptr;
-    int rc = 0;
-    int refused = 0;
-    {
-      NodeBudget nodes(budget);
-      rc = ktvu_get_local_files(usr.c_str(), cfg.c_str(), &list, 0);
-      refused = nodes.refused();
-    }
-    std::vector<File> files = Entries(list);
-    ktvu_free_filename_list(list);
-    if (refused == 0) {
-      EXPECT_KTVU(0, rc);
-      EXPECT_EQ(6u, files.size());
-      break;
-    }
-    ++failures;
-    EXPECT_EQ(KTVU_E_NO_MEMORY, rc);
-    EXPECT_EQ(nullptr, list);
-  }
+  FileNameList* list = nullptr;
+  int rc = 0;
+  int failures = SweepAllocations(
+      Allocations::kListNodes,
+      [&] {
+        list = nullptr;
+        rc = ktvu_get_local_files(usr.c_str(), cfg.c_str(), &list, 0);
+      },
+      [&](bool refused) {
+        std::vector<File> files = Entries(list);
+        ktvu_free_filename_list(list);
+        if (!refused) {
+          EXPECT_KTVU(0, rc);
+          EXPECT_EQ(6u, files.size());
+          return;
+        }
+        EXPECT_EQ(KTVU_E_NO_MEMORY, rc);
+        EXPECT_EQ(nullptr, list);
+      });
   EXPECT_GE(failures, 8);  // the list, the test information and the six entries
+}
+
+// Every allocation behind the hook: the work buffer, the list and its entries, the test
+// information with its records. A run either lists everything or gives no list; none
+// leaves memory behind.
+TEST_F(LocalFilesTest, EveryAllocationFailureGivesAWholeListOrNone) {
+  box_.Write("scripts/s/users.dat", "User\nann\n");
+  box_.Write("scripts/s/s.prm", TableParam("User", "users.dat", "Local"));
+  const std::string usr =
+      WriteScript("ParameterFile=s.prm\n", "[ExtraFiles]\nx.txt=\n[Actions]\nAction=Action.c\n");
+  const std::string cfg = Cfg();
+  FileNameList* list = nullptr;
+  int rc = 0;
+  int refused_whole = 0;
+  int failures = SweepAllocations(
+      Allocations::kHooked,
+      [&] {
+        list = nullptr;
+        rc = ktvu_get_local_files(usr.c_str(), cfg.c_str(), &list, 0);
+      },
+      [&](bool refused) {
+        std::vector<File> files = Entries(list);
+        ktvu_free_filename_list(list);
+        if (rc == 0) {
+          EXPECT_EQ(6u, files.size());
+          if (refused) ++refused_whole;
+          return;
+        }
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(KTVU_E_NO_MEMORY, rc);
+        EXPECT_EQ(nullptr, list);
+        EXPECT_EQ("Error (-81011): KT_PELLAM: Out of memory.", LastError());
+      });
+  // The work buffer, the list, the test information, the parameter's two records and
+  // the six entries.
+  EXPECT_GE(failures - refused_whole, 11);
 }
 
 TEST_F(LocalFilesTest, FailuresBeforeAnyList) {

@@ -9,19 +9,14 @@
 #include <vector>
 
 #include "include/kt_pellam.h"
+#include "tests/support/key_list.h"
 #include "tests/support/sandbox.h"
 
 namespace ktvu {
 namespace {
 
 using test::Sandbox;
-
-// The strings of a list (NUL-terminated strings ended by an empty string).
-std::vector<std::string> List(const IniList& list) {
-  std::vector<std::string> items;
-  for (const char* p = list.items.c_str(); *p != '\0'; p += std::strlen(p) + 1) items.push_back(p);
-  return items;
-}
+using test::SplitKeyList;
 
 class UsrValueTest : public ::testing::Test {
  protected:
@@ -70,10 +65,10 @@ TEST_F(UsrValueTest, ListsLongerThanTheFirstBufferAreReadWhole) {
 
   IniList list = ReadIniKeys(path.c_str(), "Actions", Report::kMessage);
   EXPECT_EQ(0, list.code);
-  EXPECT_EQ(keys, List(list));
+  EXPECT_EQ(keys, SplitKeyList(list.items.c_str()));
   list = ReadIniEntries(path.c_str(), "Actions", Report::kMessage);
   EXPECT_EQ(0, list.code);
-  EXPECT_EQ(entries, List(list));
+  EXPECT_EQ(entries, SplitKeyList(list.items.c_str()));
 }
 
 TEST_F(UsrValueTest, AFileThatCannotBeReadGivesItsCodeAndEmptyResults) {

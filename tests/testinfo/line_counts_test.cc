@@ -138,7 +138,7 @@ TEST_F(LineCountTest, SkippedParametersCountAsHandedOver) {
 TEST_F(LineCountTest, TheReaderItselfReportsTheUncountedFile) {
   g_failing.insert(a_);
   std::string usr = WriteScript({TableParam("A").With("Table", "a.dat")});
-  CParamEngine* engine = Session().param_engine;
+  CParamEngine* engine = Session().param_engine.get();
   engine->AddParamFile(box_.Path("scripts/s/s.prm").c_str(), 1);
   ParamHandle param = engine->GetNextParam(engine->GetHeadParamPos());
   ASSERT_NE(nullptr, param);

@@ -61,9 +61,9 @@ int Iterations(const ScriptSettings& settings) {
 
 const char* LocationName(const ParamDataFile& file) {
   switch (file.location) {
-    case 0:
+    case KTVU_LOCATION_SCRIPT_DIR:
       return "Local";
-    case 1:
+    case KTVU_LOCATION_GLOBAL_DIR:
       return "Global";
     default:
       return "Directory";
@@ -72,11 +72,11 @@ const char* LocationName(const ParamDataFile& file) {
 
 const char* SelectionName(int select_next_row) {
   switch (select_next_row) {
-    case 0:
+    case KTVU_SELECT_RANDOM:
       return "Random";
-    case 1:
+    case KTVU_SELECT_SEQUENTIAL:
       return "Sequential";
-    case 2:
+    case KTVU_SELECT_UNIQUE:
       return "Unique";
     default:
       return "Other";
