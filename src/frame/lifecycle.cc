@@ -131,6 +131,7 @@ int Start() {
   try {
     reader.reset(new (std::nothrow) KtpReader(""));
   } catch (...) {
+    // A constructor that throws leaves no reader, which is reported below.
   }
   if (reader == nullptr) return InternalError(KTVU_E_NO_READER, "ktvu_start");
 
