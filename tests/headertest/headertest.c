@@ -50,6 +50,7 @@ int main(void) {
 
   for (i = 0; i < sizeof(codes) / sizeof(codes[0]); ++i) check(codes[i] == expected[i], "code");
   check(KTVU_PLATFORM_LINUX == 4 && KTVU_PLATFORM_WINDOWS_CONTAINER == 20, "platform codes");
+  check(strcmp(ktvu_version(), KTVU_VERSION_STRING) == 0, "library version");
 
   /* The records as a C caller fills and walks them. */
   memset(&sentinel, 0, sizeof(sentinel));
