@@ -65,8 +65,8 @@ std::vector<Item> ReadActionText(const std::string& usr, bool modified) {
     size_t comma = text.find(',', at);
     std::string entry = text.substr(at, comma - at);
     size_t equals = entry.find('=');
-    items.push_back({entry.substr(0, equals),
-                     equals == std::string::npos ? "" : entry.substr(equals + 1)});
+    items.push_back(
+        {entry.substr(0, equals), equals == std::string::npos ? "" : entry.substr(equals + 1)});
     if (comma == std::string::npos) break;
     at = comma + 1;
   }
@@ -79,8 +79,7 @@ void RunActions(Context& ctx, const ActionsArgs& args) {
   static const KeyList kActions = {"actions", ktvu_get_actions, ktvu_get_actions_free};
   static const KeyList kTransactions = {"transactions", ktvu_get_transactions,
                                         ktvu_get_transactions_free};
-  static const KeyList kRendezvous = {"rendezvous", ktvu_get_rendezvous,
-                                      ktvu_get_rendezvous_free};
+  static const KeyList kRendezvous = {"rendezvous", ktvu_get_rendezvous, ktvu_get_rendezvous_free};
   const char* list = args.recorded ? "recorded" : args.modified ? "modified" : nullptr;
   std::vector<Item> items;
   if (list != nullptr) {

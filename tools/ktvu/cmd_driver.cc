@@ -29,7 +29,8 @@ struct DriverArgs {
 std::string Folded(const std::string& name) {
   std::string folded;
   for (char c : name) {
-    if (c != '-' && c != '_') folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c != '-' && c != '_')
+      folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
   return folded;
 }

@@ -38,7 +38,9 @@ std::vector<std::string> SectionNames(const std::string& file) {
         return Check(ktvu_get_usr_param(file.c_str(), nullptr, nullptr, nullptr, data,
                                         static_cast<unsigned>(size)));
       },
-      [](int, int size, const std::string& buffer) { return ListLength(buffer) > static_cast<size_t>(size) / 2; });
+      [](int, int size, const std::string& buffer) {
+        return ListLength(buffer) > static_cast<size_t>(size) / 2;
+      });
   return SplitList(read.buffer);
 }
 

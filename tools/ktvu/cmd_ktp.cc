@@ -59,9 +59,9 @@ void CheckProtocols(const std::string& install, const std::string& type) {
       if (strcasecmp(entry.path().filename().c_str(), (name + ".ktp").c_str()) == 0) found = true;
     }
     if (!found) {
-      throw Failure(kExitFailure, "unknown_protocol",
-                    "no protocol named '" + name + "': the installation has no " + dir + "/" +
-                        name + ".ktp");
+      throw Failure(
+          kExitFailure, "unknown_protocol",
+          "no protocol named '" + name + "': the installation has no " + dir + "/" + name + ".ktp");
     }
   }
 }
@@ -116,7 +116,7 @@ void RunKtp(Context& ctx, const KtpArgs& args) {
 
 void RegisterKtp(Command& cmd, Context& ctx) {
   static KtpArgs args;
-  cmd.summary = "Show a protocol descriptor value of a type (Multi+a+b combines a and b)";
+  cmd.summary = "Show a protocol descriptor value of a type or of Multi+a+b";
   cmd.Positional("TYPE", &args.type, "A protocol name, or Multi+a+b");
   cmd.Positional("SECTION", &args.section, "Descriptor section, e.g. Pellam");
   cmd.Positional("KEY", &args.key, "Descriptor key");

@@ -100,8 +100,7 @@ void RegisterPrepare(Command& cmd, Context& ctx) {
   Option& out_cfg = cmd.Value("--out-cfg", "FILE", &args.out_cfg, "Where the settings are written");
   out_cfg.required = true;
   out_cfg.completion = Completion::kFile;
-  Option& out_usp =
-      cmd.Value("--out-usp", "FILE", &args.out_usp, "Where the run logic is written");
+  Option& out_usp = cmd.Value("--out-usp", "FILE", &args.out_usp, "Where the run logic is written");
   out_usp.required = true;
   out_usp.completion = Completion::kFile;
   cmd.Value("--settings", "FILE", &args.settings,

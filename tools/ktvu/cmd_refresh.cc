@@ -40,7 +40,8 @@ std::string RunLogic(const std::string& usr, const std::string& option) {
     return AbsolutePath(option);
   }
   GrownRead name = ReadGrowing(
-      1024, [&](char* data, int size) { return Check(ktvu_get_default_usp(usr.c_str(), data, size)); },
+      1024,
+      [&](char* data, int size) { return Check(ktvu_get_default_usp(usr.c_str(), data, size)); },
       [](int rc, int size, const std::string&) { return rc >= size; });
   if (name.rc < 2) {
     throw Failure(kExitFailure, "no_default_usp",

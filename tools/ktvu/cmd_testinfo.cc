@@ -136,16 +136,18 @@ void RunTestInfo(Context& ctx, const TestInfoArgs& args) {
   for (const Row& row : rows) {
     // A data file that could not be counted has no line count (the library's -1).
     Json lines = row.line_count >= 0 ? Json(row.line_count) : Json();
-    listing.rows.push_back({{"name", row.name},
-                            {"location", row.location},
-                            {"data_file", StringOrNull(row.data_file)},
-                            {"data_file_exists", !row.data_file.empty() && Exists(row.data_file)},
-                            {"line_count", lines},
-                            {"start_row", row.start_row},
-                            {"update_method", row.update},
-                            {"values", row.values},
-                            {"row_selection", row.selection},
-                            {"value_for_each_vuser", row.value_for_each_vuser}});
+    listing.rows.push_back(
+        {{"name", row.name},
+         {"location", row.location},
+         {"data_file", StringOrNull(row.data_file)},
+         {"data_file_exists", !row.data_file.empty() && Exists(row.data_file)},
+         {"line_count", lines},
+         {"start_row", row.start_row},
+         {"update_method", row.update},
+         {"values", row.values},
+         {"row_selection", row.selection},
+         {"value_for_each_vuser",
+          row.value_for_each_vuser >= 0 ? Json(row.value_for_each_vuser) : Json()}});
     listing.table.push_back({row.name, row.location, row.data_file.empty() ? "-" : row.data_file,
                              row.line_count >= 0 ? std::to_string(row.line_count) : "-",
                              std::to_string(row.start_row), row.update, row.selection});
@@ -159,9 +161,10 @@ void RegisterTestInfo(Command& cmd, Context& ctx) {
   cmd.Script(&args.script);
   AddSettingsOptions(cmd, args.settings,
                      "Do not check data files: list those that cannot be counted, and succeed");
-  cmd.AddExample("testinfo examples/scripts/sap_basic --settings-text "
-                 "$'[Iterations]\\nNumOfIterations=3'",
-                 "the parameters as three iterations would read them");
+  cmd.AddExample(
+      "testinfo examples/scripts/sap_basic --settings-text "
+      "$'[Iterations]\\nNumOfIterations=3'",
+      "the parameters as three iterations would read them");
   cmd.run = [&ctx] { RunTestInfo(ctx, args); };
 }
 

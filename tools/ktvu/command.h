@@ -53,13 +53,11 @@ struct Command {
   std::vector<std::vector<std::string>> exclusive;  // groups of which at most one is given
   std::vector<Example> examples;
   std::function<void()> run;
-  bool hidden = false;  // left out of help, completion and man page
+  bool hidden = false;        // left out of help, completion and man page
   bool takes_install = true;  // takes --install (every subcommand takes --json)
 
-  Option& Positional(std::string name, std::string* value, std::string help,
-                     bool required = true);
-  Option& Value(std::string name, std::string value_name, std::string* value,
-                std::string help);
+  Option& Positional(std::string name, std::string* value, std::string help, bool required = true);
+  Option& Value(std::string name, std::string value_name, std::string* value, std::string help);
   Option& Flag(std::string name, bool* flag, std::string help);
   // A positional SCRIPT: a .usr file, or a directory holding exactly one.
   Option& Script(std::string* value);

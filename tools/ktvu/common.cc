@@ -220,8 +220,7 @@ std::string ResolveScript(Context& ctx, const std::string& arg) {
 }
 
 Json ErrorObjectOf(const Context& ctx, const Failure& failure) {
-  return ErrorObject(failure.code(), failure.name(), failure.what(), ctx.subcommand,
-                     ctx.subject);
+  return ErrorObject(failure.code(), failure.name(), failure.what(), ctx.subcommand, ctx.subject);
 }
 
 }  // namespace cli

@@ -86,8 +86,7 @@ void Bash(const std::vector<Command>& commands, std::ostream& out) {
 
 // A description inside a zsh _arguments spec: brackets and colons are special there.
 std::string ZshText(const std::string& text) {
-  return Replace(Replace(Replace(Replace(text, "\\", "\\\\"), "[", "\\["), "]", "\\]"), ":",
-                 "\\:");
+  return Replace(Replace(Replace(Replace(text, "\\", "\\\\"), "[", "\\["), "]", "\\]"), ":", "\\:");
 }
 
 std::string ZshAction(const Option& option) {

@@ -22,8 +22,9 @@ struct GrownRead {
 // Calls `fill(data, size)` on a zeroed buffer of `first_size` bytes, and again on one
 // twice as large while `may_be_cut(rc, size, buffer)` says the answer might not have fitted.
 // An answer that would need more than kMaxReadSize is a Failure (exit 1).
-GrownRead ReadGrowing(int first_size, const std::function<int(char* data, int size)>& fill,
-                      const std::function<bool(int rc, int size, const std::string& buffer)>& may_be_cut);
+GrownRead ReadGrowing(
+    int first_size, const std::function<int(char* data, int size)>& fill,
+    const std::function<bool(int rc, int size, const std::string& buffer)>& may_be_cut);
 
 }  // namespace cli
 }  // namespace ktvu

@@ -15,10 +15,12 @@ constexpr char kExitStatus[] =
 std::string Usage(const Command& cmd) {
   std::string usage = "ktvu " + cmd.name;
   for (const Option& option : cmd.options) {
-    if (option.positional()) usage += option.required ? " " + option.name : " [" + option.name + "]";
+    if (option.positional())
+      usage += option.required ? " " + option.name : " [" + option.name + "]";
   }
   for (const Option& option : cmd.options) {
-    if (!option.positional() && option.required) usage += " " + option.name + " " + option.value_name;
+    if (!option.positional() && option.required)
+      usage += " " + option.name + " " + option.value_name;
   }
   return usage + " [OPTIONS]";
 }

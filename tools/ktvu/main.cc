@@ -56,7 +56,8 @@ int Generate(const std::vector<Command>& commands, const std::vector<std::string
       } else {
         PrintManPage(commands, out);
       }
-      if (!out.flush()) throw Failure(kExitFailure, "write_failed", "cannot write " + args[1] + "/" + file);
+      if (!out.flush())
+        throw Failure(kExitFailure, "write_failed", "cannot write " + args[1] + "/" + file);
     }
     return 0;
   }
@@ -113,9 +114,9 @@ int ReportFailure(const Context& ctx, bool json, const Failure& failure) {
   if (!ctx.subject.empty()) line += ctx.subject + ": ";
   std::cerr << line << failure.what() << '\n';
   if (json && !failure.in_document()) {
-    PrintDocument(ErrorDocument(failure.code(), failure.name(), failure.what(), ctx.subcommand,
-                                ctx.subject),
-                  std::cout);
+    PrintDocument(
+        ErrorDocument(failure.code(), failure.name(), failure.what(), ctx.subcommand, ctx.subject),
+        std::cout);
   }
   return failure.exit_code();
 }

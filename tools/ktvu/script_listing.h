@@ -56,7 +56,7 @@ struct Listing {
   std::string rows_key;
   Json rows = Json::array();
   std::vector<std::vector<std::string>> table;  // the column titles, then one line a row
-  int failed = 0;  // the library's code of a partial failure
+  int failed = 0;                               // the library's code of a partial failure
 };
 
 // Prints the listing. A partial failure of the library ends the tool with exit 1, its
