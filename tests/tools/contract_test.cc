@@ -3,6 +3,7 @@
 // description of itself (version, help, completions).
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -318,6 +319,10 @@ TEST_F(ContractTest, VersionHelpAndCompletions) {
       EXPECT_NE(std::string::npos, run.out.find(option)) << shell << " " << option;
     }
   }
+  // bash is there wherever the tests run: its completion must at least parse.
+  run = RunTool(box_, {"__complete-script", "bash"});
+  std::string script = box_.Write("ktvu.bash", run.out);
+  EXPECT_EQ(0, std::system(("bash -n '" + script + "'").c_str()));
   run = RunTool(box_, {"__man"});
   EXPECT_EQ(0, run.exit_code);
   EXPECT_EQ(0u, run.out.find(".TH KTVU 1"));
