@@ -1,4 +1,5 @@
 // ktvu files and ktvu aed, run as a user runs them.
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -20,7 +21,7 @@ class FilesToolTest : public SampleToolTest {
       std::string path = file["path"];
       if (path.rfind(scripts_ + "/", 0) == 0) path = path.substr(scripts_.size() + 1);
       kinds[path] = file["list"].get<std::string>() + " " + file["kind"].get<std::string>();
-      EXPECT_EQ(path.find('*') == std::string::npos, file["exists"]) << path;
+      EXPECT_EQ(std::filesystem::exists(file["path"].get<std::string>()), file["exists"]) << path;
     }
     return kinds;
   }

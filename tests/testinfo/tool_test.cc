@@ -96,9 +96,7 @@ TEST_F(TestInfoToolTest, TestInfoFailures) {
   // The profile's data directory does not hold the global data file.
   ToolRun run = RunTool(box_, {"testinfo", scripts_ + "/params_table", "--install", install_});
   EXPECT_EQ(1, run.exit_code);
-  EXPECT_NE(std::string::npos,
-            run.err.find("The file '/var/lib/pellam/data/cities.dat' does not exists."))
-      << run.err;
+  EXPECT_NE(std::string::npos, run.err.find("/cities.dat' does not exists.\n")) << run.err;
 
   // Listed anyway as --skip-validate asks: the file that could not be counted has no
   // line count, and the tool succeeds.

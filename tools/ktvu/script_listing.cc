@@ -87,10 +87,6 @@ ScriptSettings ChooseSettings(const std::string& usr, const SettingsOptions& opt
 
 ScriptSettings ApplySettingsOptions(const std::string& usr, const SettingsOptions& options) {
   if (!options.data_dir.empty()) {
-    std::error_code ec;
-    if (!fs::is_directory(options.data_dir, ec)) {
-      throw UsageError("no such directory: " + options.data_dir + " (--data-dir)");
-    }
     std::string dir = LibraryPath(fs::absolute(options.data_dir).string());
     Check(ktvu_set_global_data_dir(dir.c_str()));
   }
