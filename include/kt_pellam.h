@@ -37,6 +37,16 @@ extern "C" {
 #endif
 
 /* ------------------------------------------------------------------------- */
+/* Version of this header. The library built from it answers the same string  */
+/* through ktvu_version(); a caller compares the two to notice a mismatch.    */
+/* The build checks these numbers against the project's version.             */
+/* ------------------------------------------------------------------------- */
+#define KTVU_VERSION_MAJOR 0
+#define KTVU_VERSION_MINOR 1
+#define KTVU_VERSION_PATCH 0
+#define KTVU_VERSION_STRING "0.1.0"
+
+/* ------------------------------------------------------------------------- */
 /* Error codes. Fixed numbers: never renumbered.                             */
 /* ------------------------------------------------------------------------- */
 #define KTVU_E_NO_USR_PATH -81001        /* no descriptor path, or no type list in it */
@@ -266,6 +276,11 @@ KTVU_EXPORT int ktvu_set_skip_validate_of_file(int flag);
 /* Copies the last error text with its terminator into dst, which must hold
  * KTVU_ERROR_TEXT_SIZE (520) bytes. Returns 0. */
 KTVU_EXPORT int ktvu_get_last_error_string(char *dst);
+
+/* The version of the library that runs, "MAJOR.MINOR.PATCH" (KTVU_VERSION_STRING of
+ * the header it was built from). A static string: never freed, valid for the life of
+ * the process. Needs no session. */
+KTVU_EXPORT const char *ktvu_version(void);
 
 
 /* ------------------------------------------------------------------------- */

@@ -56,6 +56,7 @@ int main(void) {
   check(KTVU_SELECT_RANDOM == 0 && KTVU_SELECT_SEQUENTIAL == 1 && KTVU_SELECT_UNIQUE == 2 &&
             KTVU_SELECT_OTHER == 3,
         "row selections");
+  check(strcmp(ktvu_version(), KTVU_VERSION_STRING) == 0, "library version");
 
   /* The records as a C caller fills and walks them. */
   memset(&sentinel, 0, sizeof(sentinel));
