@@ -38,7 +38,7 @@ Fitted FitText(std::string_view text, Cut rule, char* out, size_t size) {
     }
   }
   if (out != nullptr) {
-    std::memcpy(out, text.data(), length);
+    if (length > 0) std::memcpy(out, text.data(), length);  // an empty view may hold no pointer
     out[length] = '\0';
   }
   return Fitted{whole, length};
