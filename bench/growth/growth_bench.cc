@@ -280,6 +280,8 @@ void BM_RegenProtocols(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const std::string usr = g_fixture->MultiScript(n) + "/script.usr";
   std::vector<char> out(static_cast<size_t>(n) * 32 + 64);
+  // The descriptors are read once per session: the loop measures the lookups.
+  ktvu_get_regenerate_protocols(usr.c_str(), 1, out.data(), static_cast<int>(out.size()));
   for (auto _ : state) {
     if (!Check(
             state,
