@@ -220,10 +220,14 @@ int GetLocalFiles(const char* usr_path, const char* run_settings, FileNameList**
 
 using ktvu::AddFile;
 
-int ktvu_add_matching_files(const char* pattern, const char* dir, FileNameList** list) {
+namespace {
+
+// ktvu_add_matching_files with the directories listed through scan.
+int AddMatchingFiles(ktvu::DirectoryScan* scan, const char* pattern, const char* dir,
+                     FileNameList** list) {
   const std::string base = dir != nullptr ? dir : "";
   std::vector<std::string> names;
-  ktvu::ScanDirectory(ktvu::JoinPath(base, pattern), &names);
+  scan->Scan(ktvu::JoinPath(base, pattern), &names);
   int rc = 0;
   if (names.empty()) {
     if (ktvu::Session().skip_validate != 0)
@@ -244,18 +248,27 @@ int ktvu_add_matching_files(const char* pattern, const char* dir, FileNameList**
   return rc;
 }
 
+}  // namespace
+
+int ktvu_add_matching_files(const char* pattern, const char* dir, FileNameList** list) {
+  ktvu::DirectoryScan scan;
+  return AddMatchingFiles(&scan, pattern, dir, list);
+}
+
 int ktvu_add_protocol_files(const char* usr_path, FileNameList** list, int include_missing_dirs) {
   KtpTypeList protocols;
   if (!ktvu_get_script_protocols(&protocols, usr_path, 0)) return KTVU_E_NO_USR_PATH;
   const std::string dir = ktvu::DirName(usr_path);
   char value[ktvu::kKtpValueSize];
+  // The protocols' patterns mostly look into the same directory: it is listed once.
+  ktvu::DirectoryScan scan;
 
   for (const std::string& protocol : protocols) {
     int rc = ktvu_get_ktp_file_key(value, sizeof value, protocol.c_str(), "Pellam",
                                    "RunTimeExtraFileExt");
     if (rc != 0) return rc;
     for (const std::string& pattern : ktvu::Pieces(value)) {
-      rc = ktvu_add_matching_files(pattern.c_str(), dir.c_str(), list);
+      rc = AddMatchingFiles(&scan, pattern.c_str(), dir.c_str(), list);
       if (rc != 0) return rc;
     }
   }

@@ -55,8 +55,13 @@ struct SessionState {
   char temp_dir[kFieldSize] = {};
   int skip_validate = 0;
   int active_app = 0;  // survives ktvu_end
-  // Line counts of parameter data files by count key; emptied by ktvu_init.
-  std::unordered_map<std::string, int> line_count_cache;
+  // Line counts of parameter data files by count key, each with the modification time
+  // its file had when counted; emptied by ktvu_init.
+  struct LineCount {
+    int count;
+    int32_t mod_time;
+  };
+  std::unordered_map<std::string, LineCount> line_count_cache;
   int32_t line_count_cache_time = 0;  // newest data-file time seen; never reset
   HashTablePtr row_count_table;       // made by ktvu_init, destroyed by ktvu_close
 };

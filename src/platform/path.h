@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace ktvu {
@@ -90,6 +91,17 @@ class WildcardPattern {
 // ("dir/*.c"). Fills names (file names only, no "." or "..") matching the pattern,
 // in byte order of the names. A missing directory or no match gives an empty list.
 void ScanDirectory(const std::string& search, std::vector<std::string>* names);
+
+// ScanDirectory for many patterns: each directory is listed once, on its first scan,
+// and every later pattern over it is matched against that listing. For the span of one
+// operation, over directories it does not change.
+class DirectoryScan {
+ public:
+  void Scan(const std::string& search, std::vector<std::string>* names);
+
+ private:
+  std::unordered_map<std::string, std::vector<std::string>> listings_;  // by directory
+};
 
 }  // namespace ktvu
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "include/kt_pellam.h"
@@ -59,26 +61,70 @@ std::vector<std::string> ProfileNames(const std::string& value) {
   return names;
 }
 
-// Finds name among the script's actions and cuts it (with its comma) out of them, so a
-// name the run logic lists twice is found only as often as the script lists it.
-bool TakeAction(std::string* actions, const std::string& name) {
-  size_t at = actions->find(',' + name + ',');
-  if (at != std::string::npos) {
-    ++at;
-  } else if (actions->compare(0, name.size() + 1, name + ',') == 0) {
-    at = 0;
-  } else {
-    return false;
+// The script's actions, out of which the run logic's names are taken: the comma-ended
+// text ReadScriptActions gives, split at its commas. Each taking removes one occurrence,
+// so a name the run logic lists twice is found only as often as the script lists it.
+// Of several occurrences, the one taken is the earliest that is not the first of those
+// left, or the first when it is the only one; the names left keep their order.
+class ScriptActions {
+ public:
+  explicit ScriptActions(const std::string& text) {
+    for (size_t start = 0, comma; (comma = text.find(',', start)) != std::string::npos;
+         start = comma + 1) {
+      names_.push_back(text.substr(start, comma - start));
+    }
+    taken_.assign(names_.size(), false);
+    for (size_t i = 0; i < names_.size(); ++i) left_[names_[i]].at.push_back(i);
   }
-  actions->erase(at, name.size() + 1);
-  return true;
-}
+  // The index holds views into names_: a copy would point into the original.
+  ScriptActions(const ScriptActions&) = delete;
+  ScriptActions& operator=(const ScriptActions&) = delete;
+  ScriptActions(ScriptActions&&) = default;
+  ScriptActions& operator=(ScriptActions&&) = default;
 
-// The two working texts: the run logic's names, and the script's actions out of which
-// the names found are cut.
+  bool Take(const std::string& name) {
+    auto found = left_.find(name);
+    if (found == left_.end() || found->second.first == found->second.at.size()) return false;
+    Occurrences& left = found->second;
+    while (head_ < names_.size() && taken_[head_]) ++head_;
+    size_t first = left.at[left.first];
+    if (first == head_ && left.first + 1 < left.at.size()) {
+      // The second one goes; the first moves into its place.
+      taken_[left.at[left.first + 1]] = true;
+      left.at[left.first + 1] = first;
+    } else {
+      taken_[first] = true;
+    }
+    ++left.first;
+    return true;
+  }
+
+  // The names not taken, each followed by a comma.
+  std::string Left() const {
+    std::string text;
+    for (size_t i = head_; i < names_.size(); ++i) {
+      if (!taken_[i]) text.append(names_[i]).append(1, ',');
+    }
+    return text;
+  }
+
+ private:
+  std::vector<std::string> names_;  // in the script's order
+  std::vector<bool> taken_;
+  // A name's occurrences in ascending order; those from `first` on are not taken.
+  struct Occurrences {
+    std::vector<size_t> at;
+    size_t first = 0;
+  };
+  std::unordered_map<std::string_view, Occurrences> left_;  // views into names_
+  size_t head_ = 0;                                         // no occurrence before it is left
+};
+
+// The two working lists: the run logic's names, and the script's actions out of which
+// the names found are taken.
 struct Comparison {
   std::vector<std::string> profile;
-  std::string actions;
+  ScriptActions actions;
 };
 
 // Reads both files afresh from disk, whatever the cache held of them.
@@ -86,7 +132,8 @@ struct Comparison {
 Comparison ReadBoth(const char* usp_path, const char* usr_path) {
   ktvu::DropIniFile(usp_path);
   ktvu::DropIniFile(usr_path);
-  return Comparison{ProfileNames(ReadProfileValue(usp_path)), ReadScriptActions(usr_path)};
+  return Comparison{ProfileNames(ReadProfileValue(usp_path)),
+                    ScriptActions(ReadScriptActions(usr_path))};
 }
 
 // The checks both exports make first: -81012 for a null path, -81002 for a missing
@@ -129,7 +176,7 @@ int ktvu_is_need_refresh_runlogic(const char* usp_path, const char* usr_path) {
     if (int failed = CheckFiles(usp_path, usr_path); failed != 0) return failed;
     Comparison both = ReadBoth(usp_path, usr_path);
     for (const std::string& name : both.profile) {
-      if (!TakeAction(&both.actions, name)) return 1;
+      if (!both.actions.Take(name)) return 1;
     }
     return 0;
   });
@@ -146,7 +193,7 @@ int ktvu_refresh_runlogic(const char* usp_path, void* /*unused*/, const char* us
     std::string quoted;  // CR LF 'name' for each name the script no longer has
     bool stale = false;
     for (const std::string& name : both.profile) {
-      if (TakeAction(&both.actions, name)) continue;
+      if (both.actions.Take(name)) continue;
       stale = true;
       quoted += "\r\n'" + name + "'";
     }
@@ -164,7 +211,7 @@ int ktvu_refresh_runlogic(const char* usp_path, void* /*unused*/, const char* us
     }
     // The script's actions the run logic does not list yet go at its end; also after
     // the user kept a stale run logic.
-    std::string missing = both.actions;
+    std::string missing = both.actions.Left();
     if (!replaced && !missing.empty()) {
       if (missing.back() == ',') missing.pop_back();
       if (!missing.empty()) {

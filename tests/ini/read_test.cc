@@ -246,6 +246,55 @@ TEST(IniRead, SetReindexes) {
   EXPECT_EQ("[S]\nk=1\nj=2\n", doc.text());
 }
 
+// Edits made in place (a new value for a key the document holds) and those that
+// re-index: after every edit of a random sequence the text is what EditText writes, and
+// every answer is what a fresh parse of that text gives.
+TEST(IniRead, SetAgreesWithEditAndFreshParse) {
+  std::mt19937 rng(7);
+  const char* pieces[] = {"[",       "]",    "=",          ";",           "\"",
+                          " ",       "\t",   "\r",         "\n",          "\r\n",
+                          "a",       "A",    "b",          "ab",          "\n[a]\n",
+                          "\n[B]\n", "=x\n", "\n a = 1\n", "\nb=\"q\"\n", "\xEF\xBB\xBF"};
+  const char* names[] = {"", "a", "A", "b", "ab", " a ", "x"};
+  const char* values[] = {"", "1", "a longer value", " padded ", "\"q\"", "x=y", nullptr};
+  auto pick = [&rng](const auto& table) { return table[rng() % (sizeof table / sizeof *table)]; };
+  for (int round = 0; round < 1500; ++round) {
+    std::string text;
+    int count = static_cast<int>(rng() % 40);
+    for (int i = 0; i < count; ++i) text += pick(pieces);
+    Document doc;
+    doc.Parse(text);
+    for (int edit = 0; edit < 6; ++edit) {
+      const char* section = pick(names);
+      const char* key = rng() % 8 == 0 ? nullptr : pick(names);
+      const char* value = pick(values);
+      std::string expected;
+      ASSERT_TRUE(EditText(doc.text(), section, key, value, &expected));
+      ASSERT_TRUE(doc.Set(section, key, value));
+      ASSERT_EQ(expected, doc.text()) << ::testing::PrintToString(text);
+      Document fresh;
+      fresh.Parse(expected);
+      for (const char* s : names) {
+        EXPECT_EQ(fresh.HasSection(s), doc.HasSection(s));
+        std::vector<std::string> keys, fresh_keys;
+        doc.ForEachKey(s, [&](std::string_view k, std::string_view v) {
+          keys.push_back(std::string(k) + "=" + std::string(v));
+        });
+        fresh.ForEachKey(s, [&](std::string_view k, std::string_view v) {
+          fresh_keys.push_back(std::string(k) + "=" + std::string(v));
+        });
+        ASSERT_EQ(fresh_keys, keys) << ::testing::PrintToString(expected);
+        for (const char* k : names) {
+          std::string_view got, want;
+          ASSERT_EQ(fresh.Get(s, k, &want), doc.Get(s, k, &got))
+              << ::testing::PrintToString(expected) << " [" << s << "] " << k;
+          EXPECT_EQ(want, got);
+        }
+      }
+    }
+  }
+}
+
 TEST(IniRead, LoadMissingFileIsEmpty) {
   Document doc;
   doc.Parse("[S]\nk=v\n");
