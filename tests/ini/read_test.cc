@@ -275,7 +275,7 @@ TEST(IniRead, SetAgreesWithEditAndFreshParse) {
       Document fresh;
       fresh.Parse(expected);
       for (const char* s : names) {
-        EXPECT_EQ(fresh.HasSection(s), doc.HasSection(s));
+        EXPECT_EQ(HasSection(fresh, s), HasSection(doc, s));
         std::vector<std::string> keys, fresh_keys;
         doc.ForEachKey(s, [&](std::string_view k, std::string_view v) {
           keys.push_back(std::string(k) + "=" + std::string(v));
