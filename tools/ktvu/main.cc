@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
     app.exit(error);
     return ktvu::cli::kExitUsage;
   } catch (const ktvu::cli::Failure& failure) {
-    std::cerr << "ktvu: " << failure.what() << '\n';
+    // A failure without a message has told its story on the way (ktvu scan).
+    if (*failure.what() != '\0') std::cerr << "ktvu: " << failure.what() << '\n';
     return failure.exit_code();
   } catch (const std::exception& error) {
     std::cerr << "ktvu: " << error.what() << '\n';
