@@ -31,6 +31,21 @@ std::string MessageFor(int code, const std::string& call) {
   return call + " failed with code " + std::to_string(code);
 }
 
+// The installation used when none is named: the sample installation shipped beside the
+// tool (<bin>/../share/kt_pellam/install, so a moved prefix keeps finding it), or, for the
+// binary in the build tree, the sample installation of the sources it was built from.
+std::string DefaultInstallDir() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return KTVU_BUILD_INSTALL_DIR;
+  fs::path bin = exe.parent_path();
+  fs::path shipped = (bin / KTVU_RELATIVE_INSTALL_DIR).lexically_normal();
+  if (fs::is_directory(shipped, ec)) return shipped.string();
+  if (fs::equivalent(bin, KTVU_BUILD_TOOL_DIR, ec)) return KTVU_BUILD_INSTALL_DIR;
+  // Named even though it is missing, so that the failure says where the tool looked.
+  return shipped.string();
+}
+
 std::string TextOf(const nlohmann::ordered_json& value) {
   if (value.is_null()) return "-";
   if (value.is_string()) return value.get<std::string>();
@@ -63,7 +78,7 @@ int Check(int rc, const char* call) {
 std::string InstallDir(const Context& ctx) {
   std::string dir = ctx.install;
   if (dir.empty() && EnvSet("KTVU_INSTALL_DIR")) dir = getenv("KTVU_INSTALL_DIR");
-  if (dir.empty()) dir = KTVU_BUNDLED_INSTALL_DIR;
+  if (dir.empty()) dir = DefaultInstallDir();
   fs::path path = fs::absolute(dir).lexically_normal();
   // "a/b/" normalises to "a/b/": the library cuts the program directory at its last
   // separator, so the installation must not end with one.
