@@ -37,8 +37,8 @@ TEST(TypicalRequest, PreparesTheSampleScriptForARun) {
   char args[KTVU_DRIVER_BUFFER_SIZE] = {};
   EXPECT_KTVU(0, ktvu_get_driver_name(usr.c_str(), KTVU_PLATFORM_LINUX, driver));
   EXPECT_KTVU(0, ktvu_get_driver_args_from_type(type, KTVU_PLATFORM_LINUX, args));
-  EXPECT_STREQ("mdrv", driver);
-  EXPECT_STREQ("-usr_type VXWeb", args);
+  EXPECT_STREQ("ktdriver", driver);
+  EXPECT_STREQ("--script-type VXWeb", args);
 
   char options[512] = {};
   int length = sizeof options;
@@ -61,7 +61,7 @@ TEST(TypicalRequest, PreparesTheSampleScriptForARun) {
   ASSERT_KTVU(0, ktvu_get_local_files(usr.c_str(), (dir + "/default.cfg").c_str(), &local, 0));
   const std::set<std::string> paths = Paths(local);
   for (const char* name : {"web_basic.usr", "default.cfg", "default.usp", "Action.c",
-                           "web_basic.prm", "users.dat", "globals.h"}) {
+                           "web_basic.prm", "users.dat", "site.h"}) {
     EXPECT_EQ(1u, paths.count(dir + "/" + name)) << name;
   }
   EXPECT_KTVU(0, ktvu_free_filename_list(local));

@@ -110,7 +110,7 @@ std::string FileSetsTest::InScript(const std::string& rel, const std::string& na
 void FileSetsTest::WriteProtocol(const std::string& type, const std::string& pellam) {
   std::string path =
       box_.Write("install/dat/protocols/" + type + ".ktp",
-                 "[Protocol]\nCommonName=" + type + "\n\n[Pellam]\nLinux=mdrv\n" + pellam);
+                 "[Protocol]\nCommonName=" + type + "\n\n[Pellam]\nLinux=ktdriver\n" + pellam);
   // The store names the descriptor as the session spells its protocols directory.
   ktvu_clear_cashed_file((std::string(Session().protocols_dir) + type + ".ktp").c_str());
 }

@@ -142,7 +142,7 @@ TEST_F(GlobalFilesTest, UncountedDataFilesKeepTheList) {
 
 TEST_F(GlobalFilesTest, NoIterationsNoList) {
   const std::string usr = WriteScript("GlobalParameterFile=g.prm\n");
-  const std::string cfg = box_.Write("scripts/s/none.cfg", "[Iterations]\nPacing=1\n");
+  const std::string cfg = box_.Write("scripts/s/none.cfg", "[Iterations]\nRestSeconds=1\n");
   FileNameList placeholder = {};
   FileNameList* list = &placeholder;
   EXPECT_KTVU(KTVU_E_NO_ITERATIONS, ktvu_get_global_files(usr.c_str(), cfg.c_str(), &list));

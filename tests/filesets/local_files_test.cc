@@ -40,10 +40,10 @@ TEST_F(LocalFilesTest, SampleScript) {
                     {dir + "/default.usp", KTVU_FILE_RUN_LOGIC},
                     {dir + "/file_sets.usr", KTVU_FILE_DESCRIPTOR},
                     {dir + "/file_sets.prm", KTVU_FILE_PARAM},
-                    {dir + "/vuser_init.c", KTVU_FILE_ACTION_SOURCE},
+                    {dir + "/begin_run.c", KTVU_FILE_ACTION_SOURCE},
                     {dir + "/Action.c", KTVU_FILE_ACTION_SOURCE},
                     {dir + "/search.c", KTVU_FILE_ACTION_SOURCE},
-                    {dir + "/vuser_end.c", KTVU_FILE_ACTION_SOURCE},
+                    {dir + "/finish_run.c", KTVU_FILE_ACTION_SOURCE},
                     {dir + "/lib/checksum.c", KTVU_FILE_COMPONENT},
                     {dir + "/KtwiAedScript.xml", KTVU_FILE_EXTRA},
                     {dir + "/browser.inf", KTVU_FILE_EXTRA},
@@ -421,7 +421,7 @@ TEST_F(LocalFilesTest, EveryNodeFailureGivesNoList) {
 
 TEST_F(LocalFilesTest, FailuresBeforeAnyList) {
   const std::string usr = WriteScript("");
-  const std::string none = box_.Write("scripts/s/none.cfg", "[Iterations]\nPacing=1\n");
+  const std::string none = box_.Write("scripts/s/none.cfg", "[Iterations]\nRestSeconds=1\n");
   FileNameList placeholder = {};
   FileNameList* list = &placeholder;
   EXPECT_KTVU(KTVU_E_NO_ITERATIONS, ktvu_get_local_files(usr.c_str(), none.c_str(), &list, 0));

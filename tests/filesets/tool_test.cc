@@ -36,10 +36,10 @@ TEST_F(FilesToolTest, KindsInWords) {
       {"file_sets/default.usp", "local run logic"},
       {"file_sets/file_sets.usr", "local descriptor"},
       {"file_sets/file_sets.prm", "local parameter file"},
-      {"file_sets/vuser_init.c", "local action source"},
+      {"file_sets/begin_run.c", "local action source"},
       {"file_sets/Action.c", "local action source"},
       {"file_sets/search.c", "local action source"},
-      {"file_sets/vuser_end.c", "local action source"},
+      {"file_sets/finish_run.c", "local action source"},
       {"file_sets/lib/checksum.c", "local component"},
       {"file_sets/KtwiAedScript.xml", "local AED file"},
       {"file_sets/browser.inf", "local protocol file or directory"},
@@ -99,7 +99,7 @@ TEST_F(FilesToolTest, FailureShowsWhatWasListed) {
   EXPECT_EQ("local data file", Kinds(answer)["file_sets/gone.dat"]);
 
   ToolRun run = RunTool(box_, {"files", scripts_ + "/file_sets", "--settings",
-                               "[Iterations]\nPacing=1\n", "--install", install_});
+                               "[Iterations]\nRestSeconds=1\n", "--install", install_});
   EXPECT_EQ(1, run.exit_code);
   EXPECT_NE(std::string::npos, run.err.find("Number of iterations is not defined")) << run.err;
 }

@@ -26,9 +26,9 @@ constexpr char kUsr[] =
     "Empty=\n"
     "Ten=abcdefghij\n"
     "[Actions]\n"
-    "vuser_init=vuser_init.c\n"
+    "begin_run=begin_run.c\n"
     "Action=Action.c\n"
-    "vuser_end=vuser_end.c\n";
+    "finish_run=finish_run.c\n";
 
 // The strings of a list (NUL-terminated strings ended by an empty string).
 std::vector<std::string> List(const char* buffer) {
@@ -102,7 +102,7 @@ TEST_F(UsrAccessTest, ListReadsReturnTheSizeAndSignalACutKeyList) {
   EXPECT_EQ((std::vector<std::string>{"General", "Actions"}), List(out.data()));
 
   EXPECT_EQ(100, ktvu_get_usr_param(usr_.c_str(), "Actions", nullptr, nullptr, out.data(), 100));
-  EXPECT_EQ((std::vector<std::string>{"vuser_init", "Action", "vuser_end"}), List(out.data()));
+  EXPECT_EQ((std::vector<std::string>{"begin_run", "Action", "finish_run"}), List(out.data()));
 
   EXPECT_EQ(18, ktvu_get_usr_param(usr_.c_str(), "Actions", nullptr, nullptr, out.data(), 20));
 
@@ -114,7 +114,7 @@ TEST_F(UsrAccessTest, ListReadsReturnTheSizeAndSignalACutKeyList) {
     size *= 2;
     buffer.resize(size);
   }
-  EXPECT_EQ((std::vector<std::string>{"vuser_init", "Action", "vuser_end"}), List(buffer.data()));
+  EXPECT_EQ((std::vector<std::string>{"begin_run", "Action", "finish_run"}), List(buffer.data()));
 }
 
 TEST_F(UsrAccessTest, ReadersNeedAStartedSessionAndLeaveTheOutputAlone) {
@@ -182,8 +182,8 @@ TEST_F(UsrAccessTest, SectionGivesItsEntriesAndSignalsACut) {
   Start();
   char out[128];
   EXPECT_EQ(0, ktvu_get_section(usr_.c_str(), "Actions", out, sizeof out));
-  EXPECT_EQ((std::vector<std::string>{"vuser_init=vuser_init.c", "Action=Action.c",
-                                      "vuser_end=vuser_end.c"}),
+  EXPECT_EQ((std::vector<std::string>{"begin_run=begin_run.c", "Action=Action.c",
+                                      "finish_run=finish_run.c"}),
             List(out));
   EXPECT_EQ(30, ktvu_get_section(usr_.c_str(), "Actions", out, 32));
   EXPECT_EQ(0, ktvu_get_section(usr_.c_str(), "NoSuchSection", out, sizeof out));
@@ -286,7 +286,7 @@ TEST_F(UsrAccessTest, SectionRecordsGrowsUntilTheWholeKeyListFits) {
 
   char* block = nullptr;
   EXPECT_EQ(1024, ktvu_get_section_records(usr_.c_str(), "Actions", nullptr, &block));
-  EXPECT_EQ((std::vector<std::string>{"vuser_init", "Action", "vuser_end"}), List(block));
+  EXPECT_EQ((std::vector<std::string>{"begin_run", "Action", "finish_run"}), List(block));
   std::free(block);
   // A block given on entry is grown to 2048 bytes before the first read.
   block = static_cast<char*>(std::malloc(1));

@@ -46,11 +46,11 @@ TEST(DriverWalk, GreatestNameOverThePieces) {
        "Bdrv",
        nullptr},
       {"Multi's own driver counts",
-       {"[Pellam]\nLinux=mdrv\n", "[Pellam]\nLinux=adrv\n", "[Pellam]\n"},
+       {"[Pellam]\nLinux=ktdriver\n", "[Pellam]\nLinux=adrv\n", "[Pellam]\n"},
        "Multi+a+b",
        4,
        0,
-       "mdrv",
+       "ktdriver",
        nullptr},
       {"only b",
        {"[Pellam]\n", "[Pellam]\n", "[Pellam]\nLinux=bdrv\n"},
@@ -142,12 +142,12 @@ TEST_F(DriverTest, BlanksBecomeUnderscores) {
 }
 
 TEST_F(DriverTest, ArgumentsComeFromMultiForACombinedType) {
-  Ktp("Multi", "[Pellam]\nLinux_ARG=-usr_type Multi\n");
+  Ktp("Multi", "[Pellam]\nLinux_ARG=--script-type Multi\n");
   Ktp("a", "[Pellam]\nLinux_ARG=-a\nWindows_ARG=-wa\n");
   Ktp("b", "[Pellam]\nLinux_ARG=-b\n");
   char dst[KTVU_DRIVER_BUFFER_SIZE] = "stale";
   EXPECT_KTVU(0, ktvu_get_driver_args_from_type("Multi+a+b", 4, dst));
-  EXPECT_STREQ("-usr_type Multi", dst);
+  EXPECT_STREQ("--script-type Multi", dst);
   EXPECT_KTVU(0, ktvu_get_driver_args_from_type("a", 19, dst));
   EXPECT_STREQ("-wa", dst);
   // No arguments for the platform: an empty text, not an error.
@@ -178,14 +178,14 @@ TEST_F(DriverTest, TypeChecks) {
 }
 
 TEST_F(DriverTest, DriverOfAScript) {
-  Ktp("Multi", "[Pellam]\nLinux=mdrv\n");
+  Ktp("Multi", "[Pellam]\nLinux=ktdriver\n");
   Ktp("a", "[Pellam]\nLinux=zdrv\n");
   Ktp("My_Proto", "[Pellam]\nLinux=mine\n");
   char dst[KTVU_DRIVER_BUFFER_SIZE];
   // A multi-protocol script's stored type is "Multi": only that descriptor counts.
   std::string multi = Usr("[General]\nType=Multi\nActiveTypes=a\n", "m");
   EXPECT_KTVU(0, ktvu_get_driver_name(multi.c_str(), 4, dst));
-  EXPECT_STREQ("mdrv", dst);
+  EXPECT_STREQ("ktdriver", dst);
   std::string blank = Usr("[General]\nType=My Proto\n", "b");
   EXPECT_KTVU(0, ktvu_get_driver_name(blank.c_str(), 4, dst));
   EXPECT_STREQ("mine", dst);

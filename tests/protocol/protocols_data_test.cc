@@ -83,17 +83,17 @@ TEST_F(ProtocolsDataTest, ScriptLanguageFromTheFirstAction) {
     const char* actions;
     int code;
   } cases[] = {
-      {"vuser_init=Action.c\nAction=x.js\n", 0},
-      {"vuser_init=Action.cpp\n", 0},
-      {"vuser_init=Action.cs\n", 0},
-      {"vuser_init=Action.vb\n", 1},
-      {"vuser_init=Action.VBS\n", 2},
-      {"vuser_init=Action.Java\n", 3},
-      {"vuser_init=Action.JS\n", 4},
-      {"vuser_init=Action\n", -1},
-      {"vuser_init=Action.C\n", -1},
-      {"vuser_init=Action.py\n", -1},
-      {"vuser_init=\n", -1},
+      {"begin_run=Action.c\nAction=x.js\n", 0},
+      {"begin_run=Action.cpp\n", 0},
+      {"begin_run=Action.cs\n", 0},
+      {"begin_run=Action.vb\n", 1},
+      {"begin_run=Action.VBS\n", 2},
+      {"begin_run=Action.Java\n", 3},
+      {"begin_run=Action.JS\n", 4},
+      {"begin_run=Action\n", -1},
+      {"begin_run=Action.C\n", -1},
+      {"begin_run=Action.py\n", -1},
+      {"begin_run=\n", -1},
       {"", -1},
   };
   for (const auto& c : cases) {

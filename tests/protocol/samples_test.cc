@@ -20,12 +20,12 @@ TEST_F(SamplesTest, PreparingARun) {
     int threads;           // ktvu_get_use_threads_by_platform on Linux with the script's settings
     const char* recorded;  // common names of the recorded protocols
   } cases[] = {
-      {"web_basic", "VXWeb", "mdrv", "-usr_type VXWeb", " -param_non_working_days \"6,7\"", 1,
-       "Web - HTTP/HTML,"},
-      {"multi_web_socket", "Multi+VXWeb+WinSock", "mdrv", "-usr_type Multi",
+      {"web_basic", "VXWeb", "ktdriver", "--script-type VXWeb", " -param_non_working_days \"6,7\"",
+       1, "Web pages,"},
+      {"multi_web_socket", "Multi+VXWeb+WinSock", "ktdriver", "--script-type Multi",
        " -ModemSpeed 256 -extra_ext kt_socks -param_non_working_days \"6,7\"", 1,
-       "Web - HTTP/HTML,Windows Sockets,"},
-      {"mobile_app", "Mobile", "mdrv", "-usr_type Mobile",
+       "Web pages,Socket streams,"},
+      {"mobile_app", "Mobile", "ktdriver", "--script-type Mobile",
        " -ModemDownloadSpeed 384 -ModemUploadSpeed 128 -extra_ext kt_socks "
        "-param_non_working_days \"6,7\"",
        0, "Mobile Application,"},
@@ -58,7 +58,7 @@ TEST_F(SamplesTest, FormsProtocolHasNoLinuxDriver) {
   char driver[KTVU_DRIVER_BUFFER_SIZE];
   EXPECT_EQ(KTVU_E_PLATFORM, ktvu_get_driver_name_from_type("Oracle_NCA", 4, driver));
   EXPECT_KTVU(0, ktvu_get_driver_name_from_type("Oracle_NCA", KTVU_PLATFORM_WINDOWS64, driver));
-  EXPECT_STREQ("ncadrv.exe", driver);
+  EXPECT_STREQ("ktformsdriver.exe", driver);
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ TEST_F(ConvertTest, ProbeFileIsRemoved) {
   std::string out_usp = box_.Path("out/run.usp");
   ASSERT_KTVU(0, CopyBuilding(box_.Path("out/run.cfg"), out_usp));
   EXPECT_FALSE(Env::Default()->Access(box_.Path("out/fCheck.tmp"), 0));
-  EXPECT_NE(std::string::npos, box_.Read(out_usp).find("Profile Actions name=vuser_init,"));
+  EXPECT_NE(std::string::npos, box_.Read(out_usp).find("Profile Actions name=begin_run,"));
 }
 
 // The conversion records the built run logic's name in the settings itself.
@@ -99,7 +99,7 @@ TEST_F(ConvertTest, ConversionRecordsTheName) {
   EXPECT_EQ("built.usp", DiskValue(out_cfg, "General", "DefaultRunLogic"));
   EXPECT_EQ(
       "[RunLogicRunRoot]\nRunLogicNumOfIterations=7\n\n[Profile Actions]\n"
-      "Profile Actions name=vuser_init,Action,search,vuser_end\n",
+      "Profile Actions name=begin_run,Action,search,finish_run\n",
       box_.Read(out_usp));
 }
 

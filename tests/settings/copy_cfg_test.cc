@@ -283,7 +283,7 @@ TEST_F(CopyTest, RunLogicBuiltWhenTheSourceIsNotUsable) {
   };
   const std::string built =
       "[RunLogicRunRoot]\nRunLogicNumOfIterations=4\n\n[Profile Actions]\n"
-      "Profile Actions name=vuser_init,Action,search,vuser_end\n";
+      "Profile Actions name=begin_run,Action,search,finish_run\n";
   int index = 0;
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

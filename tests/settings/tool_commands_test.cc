@@ -35,7 +35,7 @@ TEST_F(ToolTest, PrepareBuildsRunLogic) {
   EXPECT_EQ(install_ + "/dat/pellam.dat", answer.at("pellam_dat"));
   EXPECT_EQ(box_.Path("out/run.cfg"), answer.at("settings"));
   EXPECT_NE(std::string::npos,
-            box_.Read("out/run.usp").find("Profile Actions name=vuser_init,Action,search"));
+            box_.Read("out/run.usp").find("Profile Actions name=begin_run,Action,search"));
 }
 
 TEST_F(ToolTest, PrepareCopiesGivenFilesAsText) {
@@ -88,7 +88,7 @@ TEST_F(ToolTest, PrepareFailures) {
 // still appended) and the tool says so; with --yes it is replaced.
 TEST_F(ToolTest, Refresh) {
   std::string usp =
-      box_.Write("out/run.usp", "[Profile Actions]\nProfile Actions name=vuser_init,Gone\n");
+      box_.Write("out/run.usp", "[Profile Actions]\nProfile Actions name=begin_run,Gone\n");
   std::vector<std::string> base = {"refresh",   script_,  "--usp", usp,
                                    "--install", install_, "--json"};
 
@@ -97,14 +97,14 @@ TEST_F(ToolTest, Refresh) {
   ToolRun run = RunTool(box_, check);
   ASSERT_EQ(0, run.exit_code) << run.err;
   EXPECT_EQ(true, nlohmann::json::parse(run.out).at("stale"));
-  EXPECT_EQ("[Profile Actions]\nProfile Actions name=vuser_init,Gone\n", box_.Read(usp));
+  EXPECT_EQ("[Profile Actions]\nProfile Actions name=begin_run,Gone\n", box_.Read(usp));
 
   run = RunTool(box_, base);
   ASSERT_EQ(0, run.exit_code) << run.err;
   nlohmann::json kept = nlohmann::json::parse(run.out);
   EXPECT_EQ(false, kept.at("replaced"));
   EXPECT_NE(std::string::npos, kept.at("outcome").get<std::string>().find("--yes"));
-  EXPECT_EQ((std::vector<std::string>{"vuser_init", "Gone", "Action", "search", "vuser_end"}),
+  EXPECT_EQ((std::vector<std::string>{"begin_run", "Gone", "Action", "search", "finish_run"}),
             kept.at("actions").get<std::vector<std::string>>());
 
   std::vector<std::string> yes = base;

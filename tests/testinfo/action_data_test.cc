@@ -26,7 +26,7 @@ TEST(JoinActionEntries, FiltersByExactName) {
   } cases[] = {
       {List({"first=1", "second=1", "third=0"}), {"second"}, "first=1,third=0"},
       // Names match with case; the value plays no part.
-      {List({"Globals.h=1", "globals.h=0"}), {"globals.h"}, "Globals.h=1"},
+      {List({"Site.h=1", "site.h=0"}), {"site.h"}, "Site.h=1"},
       // An entry without '=' has the empty name, which no key of a list can be.
       {List({"noequals", "a=1", "=x"}), {"a", "noequals"}, "noequals,=x"},
       {List({"a=1", "b=2"}), {"a", "b"}, ""},
@@ -65,13 +65,13 @@ class ActionDataTest : public ::testing::Test {
 TEST_F(ActionDataTest, SampleScriptWithoutItsExtraFile) {
   char buf[256];
   EXPECT_KTVU(0, ktvu_get_recorded_action(usr_.c_str(), buf, sizeof(buf)));
-  EXPECT_STREQ("vuser_init=0,Action=1,checkout=1,vuser_end=0", buf);
+  EXPECT_STREQ("begin_run=0,Action=1,checkout=1,finish_run=0", buf);
   EXPECT_KTVU(0, ktvu_get_modified_action(usr_.c_str(), buf, sizeof(buf)));
-  EXPECT_STREQ("vuser_init=0,Action=1,checkout=0,vuser_end=0", buf);
+  EXPECT_STREQ("begin_run=0,Action=1,checkout=0,finish_run=0", buf);
 }
 
 TEST_F(ActionDataTest, TextIsBoundedByLen) {
-  const std::string text = "vuser_init=0,Action=1,checkout=1,vuser_end=0";
+  const std::string text = "begin_run=0,Action=1,checkout=1,finish_run=0";
   const int fits = static_cast<int>(text.size()) + 1;
   struct Case {
     int len;

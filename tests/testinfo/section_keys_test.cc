@@ -47,7 +47,7 @@ TEST_F(SectionKeysTest, SampleScriptListsItsSections) {
     void (*release)(void*);
     std::vector<std::string> names;
   } cases[] = {
-      {ktvu_get_actions, ktvu_get_actions_free, {"vuser_init", "Action", "checkout", "vuser_end"}},
+      {ktvu_get_actions, ktvu_get_actions_free, {"begin_run", "Action", "checkout", "finish_run"}},
       {ktvu_get_transactions,
        ktvu_get_transactions_free,
        {"login", "search", "add_to_cart", "pay", "logout"}},

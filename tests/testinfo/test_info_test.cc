@@ -73,7 +73,7 @@ TEST_F(TestInfoApiTest, Iterations) {
       {"None", "[Iterations]\nNumOfIterations=None\n", KTVU_E_NO_ITERATIONS},
       {"zero", "[Iterations]\nNumOfIterations=0\n", KTVU_E_NO_ITERATIONS},
       {"minus two", "[Iterations]\nNumOfIterations=-2\n", KTVU_E_NO_ITERATIONS},
-      {"absent", "[Iterations]\nPacing=0\n", KTVU_E_NO_ITERATIONS},
+      {"absent", "[Iterations]\nRestSeconds=0\n", KTVU_E_NO_ITERATIONS},
   };
   int n = 0;
   for (const Case& c : cases) {

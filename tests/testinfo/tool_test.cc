@@ -22,15 +22,15 @@ TEST_F(TestInfoToolTest, Actions) {
     std::string key;
     nlohmann::json items;
   } cases[] = {
-      {"", "actions", {"vuser_init", "Action", "checkout", "vuser_end"}},
+      {"", "actions", {"begin_run", "Action", "checkout", "finish_run"}},
       {"--transactions", "transactions", {"login", "search", "add_to_cart", "pay", "logout"}},
       {"--rendezvous", "rendezvous", {"before_pay", "after_login"}},
       {"--recorded", "recorded",
-       nlohmann::json::parse(R"([{"name":"vuser_init","value":"0"},{"name":"Action","value":"1"},
-                                 {"name":"checkout","value":"1"},{"name":"vuser_end","value":"0"}])")},
+       nlohmann::json::parse(R"([{"name":"begin_run","value":"0"},{"name":"Action","value":"1"},
+                                 {"name":"checkout","value":"1"},{"name":"finish_run","value":"0"}])")},
       {"--modified", "modified",
-       nlohmann::json::parse(R"([{"name":"vuser_init","value":"0"},{"name":"Action","value":"1"},
-                                 {"name":"checkout","value":"0"},{"name":"vuser_end","value":"0"}])")},
+       nlohmann::json::parse(R"([{"name":"begin_run","value":"0"},{"name":"Action","value":"1"},
+                                 {"name":"checkout","value":"0"},{"name":"finish_run","value":"0"}])")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);

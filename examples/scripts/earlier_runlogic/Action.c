@@ -1,5 +1,5 @@
-Action()
+int Action(void)
 {
-	kt_web_url("home", "URL=http://shop.example/", LAST);
+	visit("http://shop.example/");
 	return 0;
 }

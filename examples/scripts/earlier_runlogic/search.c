@@ -1,7 +1,7 @@
-search()
+int search(void)
 {
-	kt_start_transaction("search_catalogue");
-	kt_web_url("search", "URL=http://shop.example/search?q=lamp", LAST);
-	kt_end_transaction("search_catalogue", KT_AUTO);
+	timer_begin("search_catalogue");
+	visit("http://shop.example/search?q=lamp");
+	timer_end("search_catalogue");
 	return 0;
 }

@@ -1,5 +1,5 @@
-Action()
+int Action(void)
 {
-	kt_web_url("catalogue", "URL=" SITE_URL "/catalogue?customer={Customer}", LAST);
+	visit(SITE_URL "/catalogue?customer={Customer}");
 	return 0;
 }

@@ -1,9 +1,9 @@
-Action()
+int Action(void)
 {
-	kt_web_url("order_form", "URL=http://shop.example/order", LAST);
-	kt_start_transaction("send_order");
-	kt_sock_send("orders", "buf0");
-	kt_sock_receive("orders", "buf1");
-	kt_end_transaction("send_order", KT_AUTO);
+	visit("http://shop.example/order");
+	timer_begin("send_order");
+	channel_write("orders", "buf0");
+	channel_read("orders", "buf1");
+	timer_end("send_order");
 	return 0;
 }

@@ -1,8 +1,8 @@
-Action()
+int Action(void)
 {
-	kt_start_transaction("sync_inbox");
-	kt_mobile_tap("inbox", LAST);
-	kt_mobile_swipe("down", LAST);
-	kt_end_transaction("sync_inbox", KT_AUTO);
+	timer_begin("sync_inbox");
+	screen_press("inbox");
+	screen_slide("down");
+	timer_end("sync_inbox");
 	return 0;
 }

@@ -1,10 +1,10 @@
-Action()
+int Action(void)
 {
-	kt_start_transaction("place_order");
-	kt_sock_create_socket("backend", "TCP", "RemoteHost=orders.example.test:7001", LAST);
-	kt_sock_send("backend", "order_request", LAST);
-	kt_sock_receive("backend", "order_reply", LAST);
-	kt_sock_close_socket("backend");
-	kt_end_transaction("place_order", KT_AUTO);
+	timer_begin("place_order");
+	channel_open("backend", "orders.example.test:7001");
+	channel_write("backend", "order_request");
+	channel_read("backend", "order_reply");
+	channel_close("backend");
+	timer_end("place_order");
 	return 0;
 }

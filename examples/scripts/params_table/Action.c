@@ -1,4 +1,4 @@
-Action()
+int Action(void)
 {
 	return 0;
 }

@@ -1,4 +1,4 @@
-checkout()
+int checkout(void)
 {
 	return 0;
 }

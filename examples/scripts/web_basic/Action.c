@@ -1,9 +1,9 @@
-Action()
+int Action(void)
 {
-	kt_start_transaction("browse_catalogue");
-	kt_web_url("catalogue", "URL=" SITE_URL "/catalogue", LAST);
-	kt_end_transaction("browse_catalogue", KT_AUTO);
+	timer_begin("browse_catalogue");
+	visit(SITE_URL "/catalogue");
+	timer_end("browse_catalogue");
 
-	kt_rendezvous("before_checkout");
+	wait_for_all("before_checkout");
 	return 0;
 }

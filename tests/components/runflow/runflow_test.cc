@@ -28,8 +28,8 @@ std::pair<int, int> Convert(const std::string& usr, const std::string& cfg,
 
 const char kScript[] =
     "[General]\r\nType=VXWeb\r\n"
-    "[Actions]\r\nvuser_init=vuser_init.c\r\nAction=Action.c\r\n"
-    "Action2=Action2.c\r\nvuser_end=vuser_end.c\r\n"
+    "[Actions]\r\nbegin_run=begin_run.c\r\nAction=Action.c\r\n"
+    "Action2=Action2.c\r\nfinish_run=finish_run.c\r\n"
     "[Transactions]\r\nlogin=\r\n";
 
 TEST(RunflowTest, SavesActionsAndIterations) {
@@ -39,7 +39,7 @@ TEST(RunflowTest, SavesActionsAndIterations) {
   EXPECT_EQ(std::make_pair(0, 0), Convert(usr, cfg, box.Path("s/new.usp")));
   EXPECT_EQ(
       "[RunLogicRunRoot]\nRunLogicNumOfIterations=3\n\n"
-      "[Profile Actions]\nProfile Actions name=vuser_init,Action,Action2,vuser_end\n",
+      "[Profile Actions]\nProfile Actions name=begin_run,Action,Action2,finish_run\n",
       box.Read("s/new.usp"));
 }
 
@@ -53,7 +53,7 @@ TEST(RunflowTest, IterationCountFromTheSettings) {
   } rows[] = {
       {"given", "[Iterations]\nNumOfIterations=12\n", "12"},
       {"section case", "[iterations]\nnumofiterations=4\n", "4"},
-      {"no key", "[Iterations]\nPacing=1\n", "1"},
+      {"no key", "[Iterations]\nRestSeconds=1\n", "1"},
       {"empty", "[Iterations]\nNumOfIterations=\n", "1"},
       {"not a number", "[Iterations]\nNumOfIterations=None\n", "1"},
       {"zero kept", "[Iterations]\nNumOfIterations=0\n", "0"},
@@ -107,7 +107,7 @@ TEST(RunflowTest, SaveIsAtomic) {
   EXPECT_EQ(std::make_pair(0, -1), Convert(usr, box.Path("none.cfg"), usp));
   ktvu::test::SetReadOnly(usp, false);
   EXPECT_EQ(std::make_pair(0, 0), Convert(usr, box.Path("none.cfg"), usp));
-  EXPECT_NE(std::string::npos, box.Read("s.usp").find("name=vuser_init,Action,Action2,vuser_end"));
+  EXPECT_NE(std::string::npos, box.Read("s.usp").find("name=begin_run,Action,Action2,finish_run"));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-#ifndef GLOBALS_H
-#define GLOBALS_H
+#ifndef SITE_H
+#define SITE_H
 
 #define SITE_URL "http://shop.example.test"
 

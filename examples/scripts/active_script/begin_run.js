@@ -1,0 +1,3 @@
+function begin_run() {
+  return 0;
+}

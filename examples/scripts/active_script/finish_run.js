@@ -1,0 +1,3 @@
+function finish_run() {
+  return 0;
+}

@@ -1,3 +1,0 @@
-function vuser_end() {
-  return 0;
-}

@@ -1,3 +1,0 @@
-function vuser_init() {
-  return 0;
-}

@@ -1,4 +1,0 @@
-vuser_init()
-{
-	return 0;
-}

@@ -1,0 +1,5 @@
+int begin_run(void)
+{
+	visit(SITE_URL "/");
+	return 0;
+}

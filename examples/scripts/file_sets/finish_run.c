@@ -1,0 +1,5 @@
+int finish_run(void)
+{
+	visit(SITE_URL "/logout");
+	return 0;
+}

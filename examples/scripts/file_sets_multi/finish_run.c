@@ -1,0 +1,5 @@
+int finish_run(void)
+{
+	channel_close("orders");
+	return 0;
+}

@@ -1,5 +1,0 @@
-vuser_end()
-{
-	kt_sock_close("orders");
-	return 0;
-}

@@ -1,0 +1,5 @@
+int begin_run(void)
+{
+	app_open("mail");
+	return 0;
+}

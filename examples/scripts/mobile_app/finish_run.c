@@ -1,0 +1,5 @@
+int finish_run(void)
+{
+	app_quit("mail");
+	return 0;
+}

@@ -1,5 +1,0 @@
-vuser_end()
-{
-	kt_mobile_app_close("mail", LAST);
-	return 0;
-}

@@ -1,0 +1,5 @@
+int finish_run(void)
+{
+	visit("http://orders.example.test/logout");
+	return 0;
+}

@@ -1,0 +1,4 @@
+int finish_run(void)
+{
+	return 0;
+}

@@ -1,4 +1,0 @@
-vuser_end()
-{
-	return 0;
-}

@@ -1,0 +1,4 @@
+int begin_run(void)
+{
+	return 0;
+}
