@@ -29,6 +29,7 @@ install(FILES ${PROJECT_BINARY_DIR}/kt_pellam.pc DESTINATION ${CMAKE_INSTALL_LIB
 # The sample installation and scripts, for trying the tool out of the box: the installed
 # ktvu finds share/kt_pellam/install from its own place when no installation is named.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/install ${PROJECT_SOURCE_DIR}/examples/scripts
+                  ${PROJECT_SOURCE_DIR}/examples/shared_data
         DESTINATION ${CMAKE_INSTALL_DATADIR}/kt_pellam)
 # Documentation.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -90,8 +90,8 @@ class Tree {
           std::string("[General]\nType=") +
               (multi ? "Multi\nActiveTypes=VXWeb,WinSock\n" : "VXWeb\n") +
               "MajorVersion=5\nDefaultCfg=default.cfg\nDefaultRunLogic=default.usp\n"
-              "ParameterFile=p.prm\n\n[Actions]\nvuser_init=vuser_init.c\nAction=Action.c\n"
-              "search=search.c\nvuser_end=vuser_end.c\n\n[Transactions]\nlogin=\n\n"
+              "ParameterFile=p.prm\n\n[Actions]\nbegin_run=begin_run.c\nAction=Action.c\n"
+              "search=search.c\nfinish_run=finish_run.c\n\n[Transactions]\nlogin=\n\n"
               "[ExtraFiles]\nhelpers.h=\n");
     Write(dir + "/default.cfg",
           "[General]\nDefaultRunLogic=default.usp\n\n[Iterations]\n"
@@ -99,7 +99,7 @@ class Tree {
     Write(dir + "/default.usp",
           "[RunLogicRunRoot]\nRunLogicNumOfIterations=3\n\n"
           "[Profile Actions]\nProfile Actions name="
-          "vuser_init,Action,search,vuser_end\n");
+          "begin_run,Action,search,finish_run\n");
     Write(dir + "/p.prm",
           "[parameter:User]\nParamName=User\nType=Table\nTable=users.dat\nTableLocation=Local\n"
           "ColumnName=User\nDelimiter=,\nStartRow=1\nGenerateNewVal=EachIteration\n"
@@ -109,7 +109,7 @@ class Tree {
     std::string users = "User\n";
     for (size_t row = 0; row < 20; ++row) users += "user" + std::to_string(row) + "\n";
     Write(dir + "/users.dat", users);
-    for (const char* action : {"vuser_init", "Action", "search", "vuser_end"}) {
+    for (const char* action : {"begin_run", "Action", "search", "finish_run"}) {
       Write(dir + "/" + action + ".c", std::string(action) + "()\n{\n\treturn 0;\n}\n");
     }
     Write(dir + "/helpers.h", "#define PAUSE 1\n");

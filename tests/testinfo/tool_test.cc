@@ -48,7 +48,7 @@ TEST_F(TestInfoToolTest, Actions) {
 
 TEST_F(TestInfoToolTest, TestInfoOfTheSampleScript) {
   nlohmann::json answer =
-      Json({"testinfo", scripts_ + "/params_table", "--data-dir", scripts_ + "/global_data"});
+      Json({"testinfo", scripts_ + "/params_table", "--data-dir", box_.Path("shared_data")});
   EXPECT_EQ(scripts_ + "/params_table/default.cfg", answer.at("settings"));
   EXPECT_EQ(4, answer.at("iterations"));  // from the run logic
   const nlohmann::json& params = answer.at("parameters");
@@ -56,7 +56,7 @@ TEST_F(TestInfoToolTest, TestInfoOfTheSampleScript) {
   const nlohmann::json& city = params.at(2);
   EXPECT_EQ("City", city.at("name"));
   EXPECT_EQ("Global", city.at("location"));
-  EXPECT_EQ(scripts_ + "/global_data/cities.dat", city.at("data_file"));
+  EXPECT_EQ(box_.Path("shared_data/cities.dat"), city.at("data_file"));
   EXPECT_EQ(2, city.at("line_count"));
   EXPECT_EQ("Once", city.at("update_method"));
   EXPECT_EQ("Random", city.at("row_selection"));

@@ -40,7 +40,7 @@ struct ScanArgs {
 // readable script.
 struct Found {
   std::string shown;  // the directory, as reached from the PATH given
-  std::string usr;    // absolute; empty with `problem`
+  std::string usr;    // absolute; with `problem`, the folder
   std::string problem;
 };
 
@@ -65,7 +65,7 @@ void Walk(const fs::path& dir, const std::string& shown, std::vector<Found>* fou
   if (descriptors.size() == 1) {
     found->push_back({shown, descriptors.front(), ""});
   } else if (descriptors.size() > 1) {
-    found->push_back({shown, "",
+    found->push_back({shown, dir.string(),
                       "the folder holds " + std::to_string(descriptors.size()) +
                           " .usr files; a script has one"});
   }
@@ -373,10 +373,7 @@ void RestartSession(const std::string& data_dir) {
   ktvu_close();
   ktvu_end();
   Check(ktvu_start(), "ktvu_start");
-  Check(ktvu_init(nullptr), "ktvu_init");
-  if (!data_dir.empty()) {
-    Check(ktvu_set_global_data_dir(data_dir.c_str()), "ktvu_set_global_data_dir");
-  }
+  Check(ktvu_init(data_dir.c_str()), "ktvu_init");
 }
 
 void RunScan(const Context& ctx, const ScanArgs& args) {
@@ -389,6 +386,8 @@ void RunScan(const Context& ctx, const ScanArgs& args) {
   ktvu_set_message_handler(Silent, nullptr);
   if (!data_dir.empty()) {
     Check(ktvu_set_global_data_dir(data_dir.c_str()), "ktvu_set_global_data_dir");
+  } else {
+    data_dir = session.data_dir();
   }
   Output output(ctx.json     ? Output::Form::kJson
                 : args.jsonl ? Output::Form::kJsonLines
@@ -399,8 +398,8 @@ void RunScan(const Context& ctx, const ScanArgs& args) {
     progress.Show(i + 1, item.shown);
     if (i > 0 && i % kSessionSpan == 0) RestartSession(data_dir);
     ScanRecord record;
-    if (item.usr.empty()) {
-      record.script = AbsolutePath(item.shown);
+    if (!item.problem.empty()) {
+      record.script = item.usr;
       record.failed = true;
       record.error_name = "several_descriptors";
       record.error_message = item.problem;

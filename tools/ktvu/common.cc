@@ -90,6 +90,20 @@ std::string ProfileDir() {
   return EnvSet("KTVU_PROFILE_DIR") ? getenv("KTVU_PROFILE_DIR") : "/etc";
 }
 
+std::string ProfileFile(const std::string& install_dir) {
+  std::string ini_file =
+      ReadIniValue(install_dir + "/dat/cfg/pellam.cfg", "Product", "ini_file", "pellam.ini");
+  if (ini_file.find_first_of("/\\") != std::string::npos) return ini_file;
+  return ProfileDir() + "/" + ini_file;
+}
+
+std::string ProfileDataDir(const std::string& install_dir) {
+  std::string profile = ProfileFile(install_dir);
+  std::string dir = ReadIniValue(profile, "Misc", "DataDir", "None");
+  if (dir.empty() || dir == "None" || fs::path(LibraryPath(dir)).is_absolute()) return dir;
+  return LibraryPath(fs::absolute(fs::path(profile).parent_path() / LibraryPath(dir)).string());
+}
+
 std::string AbsolutePath(const std::string& path) {
   return fs::absolute(path).lexically_normal().string();
 }
@@ -144,8 +158,9 @@ Session::Session(const Context& ctx) : install_dir_(InstallDir(ctx)) {
   }
   // Started separately, so that a failing data scope can be told from a failing start:
   // only a session that did start has something for ktvu_end to release.
+  data_dir_ = ProfileDataDir(install_dir_);
   Check(ktvu_start(), "ktvu_start");
-  int rc = ktvu_init(nullptr);
+  int rc = ktvu_init(data_dir_ == "None" || data_dir_.empty() ? nullptr : data_dir_.c_str());
   if (rc < 0) {
     LibraryError error(rc, "ktvu_init");
     ktvu_end();
@@ -213,6 +228,12 @@ nlohmann::ordered_json EntryList(const Context& ctx, const std::vector<std::stri
                     {"value", equals == std::string::npos ? "" : entry.substr(equals + 1)}});
   }
   return list;
+}
+
+void EnterScriptFolder(const std::string& usr) {
+  std::error_code ec;
+  // Left where it was when that fails: the answers then only miss relative directories.
+  fs::current_path(fs::path(usr).parent_path(), ec);
 }
 
 std::string ResolveScript(const std::string& arg) {

@@ -75,6 +75,15 @@ std::string InstallDir(const Context& ctx);
 // The directory the library looks in for a profile file named without a directory.
 std::string ProfileDir();
 
+// The profile file of an installation: the one its dat/cfg/pellam.cfg names in [Product]
+// ini_file (pellam.ini by default), in ProfileDir() when named without a directory.
+std::string ProfileFile(const std::string& install_dir);
+
+// [Misc] DataDir of the installation's profile ("None" when absent). A relative directory
+// is taken from the profile file's folder, so that a profile can name data shipped beside
+// it; the library itself would take it from the working directory.
+std::string ProfileDataDir(const std::string& install_dir);
+
 // A path made absolute, with "." and ".." resolved.
 std::string AbsolutePath(const std::string& path);
 
@@ -98,7 +107,8 @@ std::vector<std::string> SplitList(const std::string& buffer);
 
 // An open library session on the chosen installation: the library is pointed at it
 // (KTVU_PROGRAM_DIR=<install>/bin; KTVU_PROFILE_DIR=<install>/profile unless already set),
-// started, and one data scope is opened with the default data directory. The destructor
+// started, and one data scope is opened with the profile's data directory (ProfileDataDir).
+// The destructor
 // closes what is still open, ignoring failures; End() closes and reports them.
 class Session {
  public:
@@ -108,10 +118,13 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   const std::string& install_dir() const { return install_dir_; }
+  // The data directory the scope was opened with: ProfileDataDir, or "None".
+  const std::string& data_dir() const { return data_dir_; }
   void End();
 
  private:
   std::string install_dir_;
+  std::string data_dir_;
   bool open_ = false;
 };
 
@@ -138,6 +151,12 @@ class Report {
 // the entries as they are.
 nlohmann::ordered_json EntryList(const Context& ctx, const std::vector<std::string>& entries,
                                  const char* name_key);
+
+// Makes the script's folder the working directory. The library takes a relative directory
+// that a script names (a parameter's TableLocation) from the working directory, and a
+// script runs from its own folder: the tool asks from there too. Every path the command
+// line gave must be absolute by then.
+void EnterScriptFolder(const std::string& usr);
 
 // The .usr file named by a SCRIPT argument: the file itself, or the one .usr file in a
 // directory. Anything else is a UsageError. The result is an absolute path.

@@ -143,7 +143,9 @@ void ReadParameters(ScanRecord* record) {
     const ParamDataFile& file = *entry->data_file;
     ScanParameter parameter;
     parameter.name = file.name;
-    parameter.data_file = LibraryPath(file.path);
+    // A directory named relatively is the script folder's, the working directory now.
+    parameter.data_file =
+        file.path[0] == '\0' ? "" : LibraryPath(fs::absolute(LibraryPath(file.path)).string());
     parameter.location = file.location;
     parameter.line_count = entry->line_count;
     // Anything of that name exists; a directory or a device is then a data file that
@@ -363,6 +365,7 @@ const char* RunningPlatformName() {
 ScanRecord ScanScript(const std::string& usr) {
   ScanRecord record;
   record.script = usr;
+  EnterScriptFolder(usr);
   ReadScript(&record);
   DropCachedFiles(record);
   return record;

@@ -48,20 +48,25 @@ ScriptSettings ApplySettingsOptions(const std::string& usr, const SettingsOption
   }
   if (options.skip_validate) ktvu_set_skip_validate_of_file(1);
 
+  ScriptSettings settings;
   std::error_code ec;
   if (!options.settings.empty()) {
     if (fs::is_regular_file(options.settings, ec)) {
-      return {LibraryPath(fs::absolute(options.settings).string()), false};
+      settings = {LibraryPath(fs::absolute(options.settings).string()), false};
+    } else {
+      settings = {options.settings, true};
     }
-    return {options.settings, true};
+  } else {
+    std::string cfg;
+    if (ReadScriptValue(usr, "General", "DefaultCfg", "", &cfg) < 2) {
+      throw UsageError("the script names no DefaultCfg; give --settings");
+    }
+    fs::path path(cfg);
+    if (path.is_relative()) path = fs::path(usr).parent_path() / path;
+    settings = {LibraryPath(path.string()), false};
   }
-  std::string cfg;
-  if (ReadScriptValue(usr, "General", "DefaultCfg", "", &cfg) < 2) {
-    throw UsageError("the script names no DefaultCfg; give --settings");
-  }
-  fs::path path(cfg);
-  if (path.is_relative()) path = fs::path(usr).parent_path() / path;
-  return {LibraryPath(path.string()), false};
+  EnterScriptFolder(usr);
+  return settings;
 }
 
 void PrintListing(const Context& ctx, const Listing& listing, std::ostream& out) {

@@ -35,7 +35,8 @@ struct ScriptSettings {
 // With a session open: points the library at --data-dir, turns off its file checks for
 // --skip-validate, and chooses the settings: --settings as a file when it names one (made
 // absolute, since the library reads anything else as settings text), else as text;
-// without it the script's DefaultCfg, relative to the script.
+// without it the script's DefaultCfg, relative to the script. Then enters the script's
+// folder (EnterScriptFolder).
 ScriptSettings ApplySettingsOptions(const std::string& usr, const SettingsOptions& options);
 
 // A listing's answer. As JSON: the summary's fields, then `rows_key` holding `rows` (in

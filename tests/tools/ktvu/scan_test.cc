@@ -29,11 +29,11 @@ class ScanToolTest : public ::testing::Test {
     std::string unreadable = Web("unreadable_data");
     std::remove((unreadable + "/users.dat").c_str());
     box_.MakeDir("tree/unreadable_data/users.dat");  // a folder cannot be counted
-    std::remove((Web("missing_extra") + "/globals.h").c_str());
+    std::remove((Web("missing_extra") + "/site.h").c_str());
     Web("stale");
     box_.Write("tree/stale/default.usp",
                "[RunLogicRunRoot]\nRunLogicNumOfIterations=3\n\n[Profile Actions]\n"
-               "Profile Actions name=vuser_init,Action,gone,vuser_end\n");
+               "Profile Actions name=begin_run,Action,gone,finish_run\n");
     std::remove((Web("no_settings") + "/default.cfg").c_str());
     Web("unknown_protocol");
     std::string usr = box_.Read("tree/unknown_protocol/web_basic.usr");
