@@ -206,6 +206,22 @@ TEST_F(ScanToolTest, DocumentAndTextForms) {
   }
 }
 
+// A long scan restarts the library's session now and then to keep memory flat; the scripts
+// read after a restart still see the global data directory the command line gave.
+TEST_F(ScanToolTest, LongScanKeepsTheDataDirectoryAcrossSessions) {
+  std::string data = box_.CopyTree(ExamplesDir() + "/shared_data", "data");
+  for (int i = 0; i < 300; ++i) box_.Script("params_table", "tree/s" + std::to_string(i));
+  ToolRun run = Scan({"--jsonl", "--data-dir", data, box_.Path("tree")});
+  ASSERT_EQ(0, run.exit_code) << run.err;
+  std::vector<nlohmann::json> lines = Lines(run.out);
+  ASSERT_EQ(301u, lines.size());
+  EXPECT_EQ(300, lines.back()["clean"]);
+  const nlohmann::json& city = lines[299]["parameters"][2];
+  EXPECT_EQ("City", city["name"]);
+  EXPECT_EQ(data + "/cities.dat", city["data_file"]);
+  EXPECT_EQ(2, city["line_count"]);
+}
+
 TEST_F(ScanToolTest, ExitCodes) {
   Web("clean");
   struct Case {
