@@ -11,7 +11,11 @@
  *     ktvu_get_last_error_string();
  *   - text goes into buffers the caller owns, never written past the size given;
  *   - lists the library allocates belong to the caller from the moment they are
- *     stored in the out-argument, and go back through the matching release export.
+ *     stored in the out-argument, also when the call then fails, and go back through
+ *     the matching release export (each export below says which, and what a failing
+ *     call leaves in its out-arguments);
+ *   - a null argument gives KTVU_E_INTERNAL with a message naming the export; a call
+ *     that needs a session while none is open gives KTVU_E_NOT_STARTED without one.
  *
  * The state is process-wide and unguarded: one call into the library at a time.
  */
@@ -31,6 +35,16 @@ extern "C" {
 #else
 #define KTVU_EXPORT __attribute__((visibility("default")))
 #endif
+
+/* ------------------------------------------------------------------------- */
+/* Version of this header. The library built from it answers the same string  */
+/* through ktvu_version(); a caller compares the two to notice a mismatch.    */
+/* The build checks these numbers against the project's version.             */
+/* ------------------------------------------------------------------------- */
+#define KTVU_VERSION_MAJOR 0
+#define KTVU_VERSION_MINOR 1
+#define KTVU_VERSION_PATCH 0
+#define KTVU_VERSION_STRING "0.1.0"
 
 /* ------------------------------------------------------------------------- */
 /* Error codes. Fixed numbers: never renumbered.                             */
@@ -157,12 +171,23 @@ typedef struct FileNameEntry {
 /* A LinkedList of FileNameEntry items; release with ktvu_free_filename_list. */
 typedef LinkedList FileNameList;
 
+/* Where a parameter's data file lies (ParamDataFile.location). */
+#define KTVU_LOCATION_SCRIPT_DIR 0 /* "Local": the script's directory */
+#define KTVU_LOCATION_GLOBAL_DIR 1 /* "Global": the global data directory */
+#define KTVU_LOCATION_NAMED_DIR 2  /* a directory the parameter names */
+
+/* How a parameter picks its next row (ParamEntry.select_next_row). */
+#define KTVU_SELECT_RANDOM 0     /* "Random" */
+#define KTVU_SELECT_SEQUENTIAL 1 /* "Sequential" */
+#define KTVU_SELECT_UNIQUE 2     /* "Unique" */
+#define KTVU_SELECT_OTHER 3      /* any other value (a spreadsheet's own rule) */
+
 /* The data file of one data-file parameter. */
 typedef struct ParamDataFile {
   char path[260];             /* directory, separator, table name; may be empty */
   char name[100];             /* the parameter's name */
   int exclude_from_file_sets; /* nonzero: left out of the file lists */
-  int location;               /* 0 script directory, 1 global data dir, 2 named dir */
+  int location;               /* KTVU_LOCATION_* */
   int line_count;             /* lines of the data file; -1 when unknown */
   int start_row;              /* first data row */
   int line_count_copy;        /* equal to line_count */
@@ -179,7 +204,7 @@ typedef struct ParamEntry {
   int start_row;            /* copy of data_file->start_row */
   int line_count;           /* copy of data_file->line_count_copy */
   int entry_flag;           /* always 1 */
-  int select_next_row;      /* 0 Random, 1 Sequential, 2 Unique, 3 other */
+  int select_next_row;      /* KTVU_SELECT_* */
 } ParamEntry;
 
 /* Test information: a LinkedList of ParamEntry items; release with ktvu_free_test_info. */
@@ -252,6 +277,11 @@ KTVU_EXPORT int ktvu_set_skip_validate_of_file(int flag);
  * KTVU_ERROR_TEXT_SIZE (520) bytes. Returns 0. */
 KTVU_EXPORT int ktvu_get_last_error_string(char *dst);
 
+/* The version of the library that runs, "MAJOR.MINOR.PATCH" (KTVU_VERSION_STRING of
+ * the header it was built from). A static string: never freed, valid for the life of
+ * the process. Needs no session. */
+KTVU_EXPORT const char *ktvu_version(void);
+
 
 /* ------------------------------------------------------------------------- */
 /* Script INI access (every read goes through the session's INI cache)        */
@@ -269,7 +299,16 @@ KTVU_EXPORT int ktvu_get_section(const char *path, const char *section, char *ou
 
 /* One value (key given) in a malloc block of length + 10 bytes, or a section's key list
  * in a block that grows until it holds the whole list; returns the block's size (0 when
- * there is nothing). The caller frees *out with free(). */
+ * there is nothing). The caller frees *out with free().
+ * *out with a key: written only, never read. A value gives a new block in *out (a block
+ * left there before is not freed); an absent value returns 0 with *out untouched; a
+ * block that cannot be had returns 0 with *out null.
+ * *out without a key: read and written. On entry it is null or a block from an earlier
+ * call (or from malloc), which is grown (to 2048 bytes first) and reused; on return it
+ * holds the list. When a block cannot be had or grown, the result is 0 and *out null:
+ * the block given on entry has been freed.
+ * Without a session: KTVU_E_NOT_STARTED; a null section: 0; a file that cannot be
+ * loaded: KTVU_E_FILE_MISSING. In these cases *out is untouched. */
 #ifdef __cplusplus
 } /* extern "C" */
 KTVU_EXPORT int ktvu_get_section_records(const char *path, const char *section, const char *key,
@@ -329,8 +368,20 @@ typedef enum ktp_multi_logic {
   KTP_MULTI_FIRST = 2
 } ktp_multi_logic;
 
+/* The type queries: type is a type string ("Multi+a+b" stands for the protocols a and b;
+ * blanks read as underscores). A key a descriptor lacks reads as default_value. Each
+ * returns 0 with the answer, KTVU_E_INTERNAL for a null argument (or an unknown
+ * relation) and KTVU_E_NO_READER without a session, both with a message; on failure
+ * the out-argument is untouched. */
+
+/* The key's value as an int, combined over the type's protocols by relation
+ * (ktp_multi_logic), into *value_out. "RunTimeBrowser" stays nonzero only when every
+ * protocol has the same "RunTimeBrowserGroup" in section "Pellam". */
 KTVU_EXPORT int ktvu_ktp_get_int(const char *type, const char *section, const char *key,
                                  int relation, const char *default_value, int *value_out);
+/* The key's text, combined by logic, into dst (dst_size bytes); an empty dst when the
+ * reader has no text. KTVU_E_NO_MEMORY, without a message and with dst untouched, when
+ * the text and its terminator do not fit. */
 #ifdef __cplusplus
 } /* extern "C" */
 KTVU_EXPORT int ktvu_ktp_get_string(const char *type, const char *section, const char *key,
@@ -338,14 +389,30 @@ KTVU_EXPORT int ktvu_ktp_get_string(const char *type, const char *section, const
                                     unsigned int dst_size);
 extern "C" {
 #endif
+/* The smallest (min_max 0) or greatest (nonzero) int value of the key among the type's
+ * protocols, into *value_out. */
 KTVU_EXPORT int ktvu_ktp_get_min_max_int(const char *type, const char *section, const char *key,
                                          const char *default_value, int min_max, int *value_out);
+/* The key's value combined over the protocols of a script ([General] Type, or ActiveTypes
+ * of a "Multi" script): whether any protocol has it (flag 0) or all have it (flag
+ * nonzero). Returns the combined value itself; KTVU_E_NO_USR_PATH (no message) when the
+ * descriptor names no type; KTVU_E_INTERNAL and KTVU_E_NO_READER as the type queries. */
 KTVU_EXPORT int ktvu_ktp_get_int_from_usr(const char *usr_path, const char *section,
                                           const char *key, int flag, const char *default_value);
+/* The values of the key over a script's protocols, each once, as the reader joins them
+ * with text, into dst (dst_size bytes). 0; KTVU_E_NO_USR_PATH (no message) for a null
+ * usr_path or a descriptor that names no type; KTVU_E_NO_MEMORY (no message) when the
+ * text and its terminator do not fit; KTVU_E_INTERNAL and KTVU_E_NO_READER as the type
+ * queries. dst is untouched on every failure. */
 KTVU_EXPORT int ktvu_get_all_ktp_key_from_script_as_unique(const char *usr_path,
                                                            const char *section, const char *key,
                                                            const char *text, char *dst,
                                                            int dst_size);
+/* Whether a script of type may run as threads on platform: 0 when the settings file
+ * turns threads off, else the protocol's "EnableThreads<platform name>" of section
+ * "Pellam" ("EnableThreads" alone for KTVU_PLATFORM_WINDOWS64 and later), nonzero when
+ * allowed. -1 (no message) for a null type, an unreadable settings file or a failed
+ * descriptor query. */
 KTVU_EXPORT int ktvu_get_use_threads_by_platform(const char *type, const char *cfg_path,
                                                  int platform);
 
@@ -385,13 +452,24 @@ KTVU_EXPORT int ktvu_get_script_cmd_line(const char *type, const char *usr_path,
 /* ------------------------------------------------------------------------- */
 
 /* The iteration count and every data-file parameter of a script. run_settings is a
- * settings file path or the settings text itself. Release with ktvu_free_test_info. */
+ * settings file path or the settings text itself. 0; KTVU_E_ALL_DATA_FILES or
+ * KTVU_E_SOME_DATA_FILES with a complete list when data files could not be counted;
+ * another negative code with its message. The record is stored in *test_info once the
+ * iteration count is known, and is the caller's from then on, also when the call fails
+ * (it then holds the entries read so far); earlier failures (a null argument, settings
+ * text that cannot be stored, no iteration count) leave *test_info untouched. So: set
+ * *test_info to null, call, and release whatever it holds with ktvu_free_test_info. */
 KTVU_EXPORT int ktvu_get_test_info(const char *usr_path, const char *run_settings,
                                    TestInfo **test_info);
+/* Releases the record, its entries and their data files; null is accepted. Returns 0. */
 KTVU_EXPORT int ktvu_free_test_info(TestInfo *test_info);
 
-/* Key lists of sections "Actions", "Transactions", "Rendezvous": the size of the buffer
- * stored in *keys; release it with the matching _free. */
+/* Key lists of sections "Actions", "Transactions", "Rendezvous" in a buffer the library
+ * sizes (10240 bytes, doubled until the list fits), stored in *keys: returns its size,
+ * or a negative code (KTVU_E_FILE_MISSING with its message, KTVU_E_NOT_STARTED). The
+ * buffer is the caller's whatever the result, and goes back through the matching _free
+ * (null accepted). *keys is null only when no buffer could be had (KTVU_E_NO_MEMORY) or
+ * usr_path is null (KTVU_E_INTERNAL); a null keys gives KTVU_E_INTERNAL. */
 KTVU_EXPORT int ktvu_get_actions(const char *usr_path, char **keys);
 KTVU_EXPORT int ktvu_get_transactions(const char *usr_path, char **keys);
 KTVU_EXPORT int ktvu_get_rendezvous(const char *usr_path, char **keys);
@@ -406,8 +484,33 @@ KTVU_EXPORT int ktvu_get_modified_action(const char *usr_path, char *buf, int le
 /* File sets                                                                   */
 /* ------------------------------------------------------------------------- */
 
+/* Both listings read the script's test information (run_settings as for
+ * ktvu_get_test_info) and store a new FileNameList in *list, which the caller releases
+ * with ktvu_free_filename_list. A path is listed once, with the kind it was first
+ * offered with. Codes that leave a complete list in *list: 0; KTVU_E_ALL_DATA_FILES or
+ * KTVU_E_SOME_DATA_FILES (data files could not be counted); KTVU_E_TOO_SMALL (no
+ * message) when the "Components" key list was cut, with the components read. Any other
+ * code leaves *list null unless stated below; KTVU_E_INTERNAL for a null argument, and
+ * KTVU_E_NO_MEMORY when the list itself cannot be made, leave it untouched. */
+
+/* The files outside the script's directory: data files of "Global" parameters
+ * (KTVU_FILE_GLOBAL_DATA) and of parameters in a named directory (KTVU_FILE_DIR_DATA),
+ * the global parameter file and the components named relative to the global data
+ * directory or by an absolute path. KTVU_E_NO_MEMORY when the list or an entry cannot
+ * be made; a code of the test information (such as KTVU_E_NO_ITERATIONS) with its
+ * message. */
 KTVU_EXPORT int ktvu_get_global_files(const char *usr_path, const char *run_settings,
                                       FileNameList **list);
+/* The files in (or named relative to) the script's directory: data files of "Local"
+ * parameters, extra files, settings, run logic, descriptor, parameter file, action
+ * sources, local components, the AED file, then what the protocols' descriptors name
+ * for every script ("RunTimeExtraFileExt" patterns, "RunTimeExtraDir" directories that
+ * exist, or all of them when include_missing_dirs is nonzero). KTVU_E_NO_MEMORY when a
+ * buffer, the list or an entry cannot be made (*list untouched when the first buffer
+ * or the list cannot be had); a code of the test information. Two failures of the protocols' step
+ * keep the list made so far in *list, for the caller to release: KTVU_E_NO_USR_PATH (no
+ * message) when the script names no protocol, and a descriptor read's code
+ * (KTVU_E_KTP_MISSING, KTVU_E_KTP_ENTRY) with its message. */
 KTVU_EXPORT int ktvu_get_local_files(const char *usr_path, const char *run_settings,
                                      FileNameList **list, int include_missing_dirs);
 
@@ -515,9 +618,33 @@ typedef int (*ktvu_settings_editor_handler)(void *user_data, const ktvu_editor_r
 KTVU_EXPORT void ktvu_set_settings_editor_handler(ktvu_settings_editor_handler handler,
                                                   void *user_data);
 
+/* ------------------------------------------------------------------------- */
+/* AED script file                                                             */
+/* ------------------------------------------------------------------------- */
+
+/* A script's AED script is "KtwiAedScript.xml" in its directory; run-time settings name
+ * the AED file they use as [WEB] AedFileNameScript, a file name in the settings file's
+ * directory ("NO_APP_AT_AED": none). */
+
+/* Writes aed_name as [WEB] AedFileNameScript straight into cfg_path (a null name removes
+ * the key). A copy of cfg_path in the INI cache is not updated: ktvu_get_aed_file gives
+ * the old value until ktvu_clear_cashed_file. Nonzero when written, 0 on any failure;
+ * no message. */
 KTVU_EXPORT int ktvu_set_aed_file(const char *cfg_path, const char *aed_name);
+/* [WEB] AedFileNameScript of cfg_path into buf (size bytes), as ktvu_get_usr_param
+ * reads it: its result (the value's length + 1, or size when cut); 0 with buf empty when
+ * the key is absent or holds "NO_APP_AT_AED"; KTVU_E_INTERNAL for a null argument or a
+ * size below 1 (buf untouched); KTVU_E_NOT_STARTED (buf untouched) and
+ * KTVU_E_FILE_MISSING (buf empty) as ktvu_get_usr_param. */
 KTVU_EXPORT int ktvu_get_aed_file(const char *cfg_path, char *buf, int size);
+/* 1 when the script uses an AED script: its directory holds "KtwiAedScript.xml" (the
+ * settings are then not read), or cfg_path (may be null) names one; otherwise 0.
+ * KTVU_E_INTERNAL for a null usr_path. */
 KTVU_EXPORT int ktvu_is_aed_enable(const char *usr_path, const char *cfg_path);
+/* Copies the script's "KtwiAedScript.xml" over destination, makes destination writable
+ * and records its file name in cfg_path (as ktvu_set_aed_file; a failed write there is
+ * not reported). 0; KTVU_E_INTERNAL for a null argument; KTVU_E_COPY_FILE with its
+ * message when the script has no AED script or the copy fails. */
 KTVU_EXPORT int ktvu_copy_aed_file(const char *usr_path, const char *cfg_path,
                                    const char *destination);
 

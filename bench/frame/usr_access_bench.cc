@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "include/kt_pellam.h"
-#include "src/platform/profile.h"
+#include "src/ini/profile.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 // CMultiUser: the protocol types a multi-protocol script combines, read straight from
 // its descriptor (not through the library's cache: this component stands outside it).
-#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -35,9 +34,7 @@ int CMultiUser::LoadTypes(const char* usr_path) {
   for (;;) {
     size_t comma = list.find(',');
     std::string_view piece = Trim(list.substr(0, comma));
-    if (!piece.empty() && std::find(types_.begin(), types_.end(), piece) == types_.end()) {
-      types_.emplace_back(piece);
-    }
+    if (!piece.empty() && held_.emplace(piece).second) types_.emplace_back(piece);
     if (comma == std::string_view::npos) break;
     list.remove_prefix(comma + 1);
   }

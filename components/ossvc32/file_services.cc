@@ -11,6 +11,7 @@
 #include "components/ossvc32/bounded.h"
 #include "src/outside/ossvc32.h"
 #include "src/platform/env.h"
+#include "src/platform/path.h"
 
 using ktvu::Env;
 
@@ -28,8 +29,7 @@ char* os_get_unic_tmp_file(const char* prefix, char* buffer) {
   Env* env = Env::Default();
   std::string dir = env->AbsolutePath(env->TempDir());
   if (dir.empty()) return nullptr;
-  if (!ktvu::IsSeparator(dir.back())) dir += ktvu::kSeparator;
-  dir += prefix != nullptr ? prefix : "";
+  dir = ktvu::JoinPath(dir, prefix != nullptr ? prefix : "");
   // The process id keeps processes apart, the counter keeps the calls of one process
   // apart; the existence test passes over names left behind by earlier processes.
   static std::atomic<unsigned> counter{0};

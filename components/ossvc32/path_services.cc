@@ -28,13 +28,7 @@ char* os_get_dir_name(const char* path, char* buffer) {
   if (buffer == nullptr) return nullptr;
   buffer[0] = '\0';
   if (path == nullptr) return buffer;
-  const char* last = LastSeparator(path);
-  if (last == nullptr) return buffer;
-  std::string_view dir(path, static_cast<size_t>(last - path));
-  while (!dir.empty() && ktvu::IsSeparator(dir.back())) dir.remove_suffix(1);
-  // A file in the root: the root itself is its directory.
-  if (dir.empty()) dir = std::string_view(path, 1);
-  ossvc32::StoreCut(dir, buffer, OS_PATH_BUFFER);
+  ossvc32::StoreCut(ktvu::DirName(path), buffer, OS_PATH_BUFFER);
   return buffer;
 }
 

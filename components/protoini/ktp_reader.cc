@@ -4,16 +4,16 @@
 
 #include "components/protoini/ktp_reader_impl.h"
 #include "src/platform/env.h"
+#include "src/platform/path.h"
 
 namespace {
 
 // The descriptors of the installation that holds the running program: the parent of
 // the program's directory, then dat/protocols (as the session finds the installation).
 std::string InstalledProtocolsDir() {
-  std::string program = ktvu::Env::Default()->ProgramDir();
-  size_t cut = program.find_last_of("\\/");
-  if (program.empty() || cut == std::string::npos) return std::string();
-  return program.substr(0, cut) + ktvu::kSeparator + "dat" + ktvu::kSeparator + "protocols";
+  const std::string installation = ktvu::DirName(ktvu::Env::Default()->ProgramDir());
+  if (installation.empty()) return std::string();
+  return ktvu::JoinPath(installation, {"dat", "protocols"});
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -66,7 +66,7 @@ const KtpReader::Impl::Loaded& KtpReader::Impl::Descriptor(const std::string& ty
   const bool plain = !type.empty() && type.find_first_of("\\/") == std::string::npos &&
                      type != "." && type != "..";
   if (plain && !dir.empty()) {
-    loaded.found = loaded.document.Load(dir + ktvu::kSeparator + type + ".ktp");
+    loaded.found = loaded.document.Load(ktvu::JoinPath(dir, type + ".ktp"));
   }
   return loaded;
 }

@@ -2,6 +2,7 @@
 // describes all of it to the host's editor handler, and writing the application's
 // defaults is the only change it makes by itself.
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -73,23 +74,28 @@ bool CTreeBasedRTS::InitMultiScriptRTS(int count, scriptData* scripts) {
 
 int CTreeBasedRTS::DoModal() {
   std::vector<const char*> types = TypeView(multi_user_);
-  // Each script's types, and its record pointing at them (built once the views stop
-  // growing, so that the pointers stay put).
-  std::vector<std::vector<const char*>> script_types;
-  script_types.reserve(scripts_.size());
-  for (const scriptData& script : scripts_) script_types.push_back(TypeView(script.multi_user));
+  // One view per distinct types object: scripts loaded into one shared object point at
+  // the same view, so the description costs memory linear in the scripts and types.
+  std::unordered_map<const CMultiUser*, std::vector<const char*>> views;
+  for (const scriptData& script : scripts_) {
+    if (script.multi_user != nullptr && views.find(script.multi_user) == views.end()) {
+      views.emplace(script.multi_user, TypeView(script.multi_user));
+    }
+  }
   std::vector<ktvu_editor_script> records;
   records.reserve(scripts_.size());
-  for (size_t i = 0; i < scripts_.size(); ++i) {
-    const scriptData& script = scripts_[i];
+  for (const scriptData& script : scripts_) {
     ktvu_editor_script record = {};
     record.dat_path = script.dat_path.c_str();
     record.usr_path = script.usr_path.c_str();
     record.cfg_path = script.cfg_path.c_str();
     record.script_type = script.script_type.c_str();
     record.script_lang = script.script_lang;
-    record.multi_type_count = static_cast<int>(script_types[i].size());
-    record.multi_types = script.multi_user != nullptr ? script_types[i].data() : nullptr;
+    if (script.multi_user != nullptr) {
+      const std::vector<const char*>& view = views.at(script.multi_user);
+      record.multi_type_count = static_cast<int>(view.size());
+      record.multi_types = view.data();
+    }
     records.push_back(record);
   }
 

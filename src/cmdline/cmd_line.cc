@@ -13,9 +13,10 @@
 
 #include "include/kt_pellam.h"
 #include "src/frame/errors.h"
+#include "src/frame/script_ini.h"
 #include "src/frame/session.h"
+#include "src/ini/profile.h"
 #include "src/outside/ossvc32.h"
-#include "src/platform/profile.h"
 #include "src/protocol/protocol.h"
 
 namespace {
@@ -59,10 +60,8 @@ class Descriptor {
     // One fixed buffer of size bytes: a longer value is cut to size - 1 characters,
     // which bounds every option and so the whole command line.
     std::vector<char> buffer(size, '\0');
-    if (ktvu_get_usr_param(usr_path_, section, key, default_value, buffer.data(), size) < 0) {
-      return std::string();
-    }
-    buffer[size - 1] = '\0';
+    ktvu::IniValueView value = ktvu::PeekIniValue(usr_path_, section, key, ktvu::Report::kMessage);
+    if (ktvu::FitUsrValue(value, default_value, buffer.data(), size) < 0) return std::string();
     return std::string(buffer.data());
   }
   // The speed of speed_key when enable_key begins with '1' and the speed text does not
@@ -160,7 +159,7 @@ Protocols CheckProtocols(const char* type, bool* mobile) {
       *mobile = true;
       continue;
     }
-    KtpReader* reader = ktvu::Session().protocol_reader;
+    KtpReader* reader = ktvu::Session().protocol_reader.get();
     if (reader == nullptr) return Protocols::kNoReader;
     ktvu_spaces_to_underscores(&name);
     reader->AddProtocol(name);

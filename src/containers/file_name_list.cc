@@ -1,12 +1,12 @@
 #include "src/containers/file_name_list.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <new>
 #include <string>
 #include <string_view>
 
+#include "src/containers/caller_memory.h"
 #include "src/containers/link_lst.h"
 #include "src/platform/env.h"
 #include "src/platform/path.h"
@@ -29,16 +29,7 @@ FileNameEntry* file_name_entry_new(const char* dir, const char* name, int kind) 
     }
     std::string canonical = ktvu::CanonicalizePath(joined);
 
-    auto* entry = static_cast<FileNameEntry*>(std::malloc(sizeof(FileNameEntry)));
-    if (entry == nullptr) return nullptr;
-    entry->path = static_cast<char*>(std::malloc(canonical.size() + 1));
-    if (entry->path == nullptr) {
-      std::free(entry);
-      return nullptr;
-    }
-    std::memcpy(entry->path, canonical.c_str(), canonical.size() + 1);
-    entry->kind = kind;
-    return entry;
+    return ktvu::NewFileNameEntry(canonical, {}, kind);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -53,9 +44,7 @@ int file_name_entry_compare(const void* a, const void* b) {
 }
 
 void file_name_entry_free(void* entry) {
-  if (entry == nullptr) return;
-  std::free(static_cast<FileNameEntry*>(entry)->path);
-  std::free(entry);
+  ktvu::FreeFileNameEntry(static_cast<FileNameEntry*>(entry));
 }
 
 size_t file_name_entry_hash(const void* entry) {
@@ -65,10 +54,10 @@ size_t file_name_entry_hash(const void* entry) {
 }
 
 FileNameList* file_name_list_new() {
-  auto* list = static_cast<FileNameList*>(std::calloc(1, sizeof(FileNameList)));
+  FileNameList* list = ktvu::NewListRecord();
   if (list == nullptr) return nullptr;
   if (list_init(list, file_name_entry_compare, file_name_entry_free) == 0) {
-    std::free(list);
+    ktvu::FreeListRecord(list);
     return nullptr;
   }
   // Without the index the list still works, only by walking.
@@ -88,10 +77,9 @@ int file_name_list_add(FileNameList* list, const char* dir, const char* name, in
   return 0;
 }
 
+void file_name_list_free(FileNameList* list) { ktvu::FreeListRecord(list); }
+
 int ktvu_free_filename_list(FileNameList* list) {
-  if (list != nullptr) {
-    list_clear(list);
-    std::free(list);
-  }
+  file_name_list_free(list);
   return 0;
 }

@@ -14,7 +14,7 @@
 // An entry for dir and name joined by the native separator (name alone when dir is
 // null or empty, dir alone when name is null) and canonicalised ("." and ".." resolved,
 // native separators). Null when both are null or memory cannot be had. The entry and its
-// path are malloc blocks; release with file_name_entry_free.
+// path come from the caller allocator (caller_memory.h); release with file_name_entry_free.
 FileNameEntry* file_name_entry_new(const char* dir, const char* name, int kind);
 
 // Compares the paths of two entries byte for byte (as unsigned bytes). Both null 0,
@@ -27,10 +27,13 @@ void file_name_entry_free(void* entry);
 // Hash of an entry's path, consistent with file_name_entry_compare.
 size_t file_name_entry_hash(const void* entry);
 
-// A new, empty FileNameList: a zero-filled malloc record set up with the entry
+// A new, empty FileNameList: a zero-filled record (NewListRecord) set up with the entry
 // callbacks and a membership index, so that adding costs constant time however long
 // the list grows. Null when memory cannot be had. Release with ktvu_free_filename_list.
 FileNameList* file_name_list_new();
+
+// Releases list, its entries and their paths; null is accepted.
+void file_name_list_free(FileNameList* list);
 
 // Makes the entry of dir and name (see file_name_entry_new) and adds it to list. 1
 // when it was added; 0 when its path is already listed, the entry cannot be made or

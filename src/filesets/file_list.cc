@@ -1,24 +1,24 @@
 // What the two listings share: entries offered once, the answer owned by the caller
 // from the start, and the data files of the script's parameters.
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "include/kt_pellam.h"
+#include "src/containers/caller_memory.h"
 #include "src/containers/file_name_list.h"
 #include "src/containers/link_lst.h"
 #include "src/filesets/filesets.h"
 #include "src/frame/errors.h"
 #include "src/platform/env.h"
 #include "src/platform/path.h"
+#include "src/testinfo/testinfo.h"
 
 namespace ktvu {
 namespace {
 
 struct TestInfoDeleter {
-  void operator()(TestInfo* info) const { ktvu_free_test_info(info); }
+  void operator()(TestInfo* info) const { FreeTestInfo(info); }
 };
 
 // True when name is one path segment that canonicalisation keeps as it stands.
@@ -46,14 +46,6 @@ int Offer(FileNameList* list, FileNameEntry* entry) {
 
 }  // namespace
 
-std::string JoinDir(const std::string& dir, const std::string& name) {
-  if (dir.empty()) return name;
-  std::string joined;
-  joined.reserve(dir.size() + 1 + name.size());
-  joined.append(dir).append(1, kSeparator).append(name);
-  return joined;
-}
-
 EntryDir::EntryDir(std::string dir) : dir_(std::move(dir)) {
   if (dir_.empty()) return;
   prefix_ = CanonicalizePath(dir_);
@@ -69,25 +61,9 @@ FileNameEntry* EntryDir::NewEntry(const char* name, int kind) const {
   if (name == nullptr)
     return dir_.empty() ? nullptr : file_name_entry_new(dir_.c_str(), name, kind);
   if (!IsPlainName(name)) {
-    // Joined without doubling a separator the directory ends with: "/" and "x" must
-    // make "/x", not "//x", which would read as the start of a network name.
-    std::string joined = dir_;
-    if (!joined.empty() && !IsSeparator(joined.back())) joined += kSeparator;
-    joined += name;
-    return file_name_entry_new(nullptr, joined.c_str(), kind);
+    return file_name_entry_new(nullptr, JoinPath(dir_, name).c_str(), kind);
   }
-  const size_t length = std::strlen(name);
-  auto* entry = static_cast<FileNameEntry*>(std::malloc(sizeof(FileNameEntry)));
-  if (entry == nullptr) return nullptr;
-  entry->path = static_cast<char*>(std::malloc(prefix_.size() + length + 1));
-  if (entry->path == nullptr) {
-    std::free(entry);
-    return nullptr;
-  }
-  std::memcpy(entry->path, prefix_.data(), prefix_.size());
-  std::memcpy(entry->path + prefix_.size(), name, length + 1);
-  entry->kind = kind;
-  return entry;
+  return NewFileNameEntry(prefix_, name, kind);
 }
 
 int AddFile(FileNameList* list, const char* dir, const char* name, int kind) {
@@ -100,7 +76,7 @@ int AddFile(FileNameList* list, const EntryDir& dir, const char* name, int kind)
 
 PendingList::~PendingList() {
   if (kept_) return;
-  ktvu_free_filename_list(*out_);
+  file_name_list_free(*out_);
   *out_ = nullptr;
 }
 
@@ -118,7 +94,7 @@ int PendingList::Create() {
 
 int ListDataFiles(const char* usr_path, const char* run_settings, bool local, FileNameList* list) {
   TestInfo* raw = nullptr;
-  int code = ktvu_get_test_info(usr_path, run_settings, &raw);
+  int code = GetTestInfo(usr_path, run_settings, &raw);
   std::unique_ptr<TestInfo, TestInfoDeleter> info(raw);
   if (!IsCompleteInfo(code)) return code;
   if (!info) return code;
@@ -127,9 +103,9 @@ int ListDataFiles(const char* usr_path, const char* run_settings, bool local, Fi
     const ParamDataFile* file = static_cast<const ParamEntry*>(item)->data_file;
     if (file == nullptr || file->exclude_from_file_sets != 0 || file->path[0] == '\0') continue;
     int kind = 0;
-    if (local && file->location == 0) kind = KTVU_FILE_LOCAL_DATA;
-    if (!local && file->location == 1) kind = KTVU_FILE_GLOBAL_DATA;
-    if (!local && file->location == 2) kind = KTVU_FILE_DIR_DATA;
+    if (local && file->location == KTVU_LOCATION_SCRIPT_DIR) kind = KTVU_FILE_LOCAL_DATA;
+    if (!local && file->location == KTVU_LOCATION_GLOBAL_DIR) kind = KTVU_FILE_GLOBAL_DATA;
+    if (!local && file->location == KTVU_LOCATION_NAMED_DIR) kind = KTVU_FILE_DIR_DATA;
     if (kind == 0) continue;
     // The record's path is the data file's whole path already.
     if (int rc = AddFile(list, nullptr, file->path, kind); rc != 0) return rc;
@@ -137,12 +113,6 @@ int ListDataFiles(const char* usr_path, const char* run_settings, bool local, Fi
   return code;
 }
 
-int ListingResult(int info_code, bool cut) {
-  if (cut) return KTVU_E_TOO_SMALL;
-  if (info_code == KTVU_E_ALL_DATA_FILES || info_code == KTVU_E_SOME_DATA_FILES) {
-    return SetLastError(info_code, KTVU_MSG_DATA_FILES);
-  }
-  return info_code;
-}
+int ListingResult(int info_code, bool cut) { return cut ? KTVU_E_TOO_SMALL : info_code; }
 
 }  // namespace ktvu

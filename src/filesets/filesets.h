@@ -15,10 +15,6 @@
 
 namespace ktvu {
 
-// dir joined to name with the native separator; name alone when dir is empty (a
-// separator in front would make a relative name root-absolute).
-std::string JoinDir(const std::string& dir, const std::string& name);
-
 // A directory in which many entries are made: the path of an entry is the directory
 // and the name joined by a separator and canonicalised (as file_name_entry_new makes
 // it), except that a directory ending with a separator gets no second one ("/" and "x"
@@ -29,7 +25,7 @@ class EntryDir {
  public:
   explicit EntryDir(std::string dir);
   const std::string& text() const { return dir_; }
-  // A new entry (malloc blocks, released by file_name_entry_free), or null when memory
+  // A new entry (NewFileNameEntry, released by file_name_entry_free), or null when memory
   // cannot be had.
   FileNameEntry* NewEntry(const char* name, int kind) const;
 
@@ -83,8 +79,7 @@ inline bool IsCompleteInfo(int code) {
 }
 
 // The code a listing returns when its steps succeeded: -81027 when a key list was cut,
-// else the test information's code. The data-file message is set again for -81019 and
-// -81020, since the reads after the test information may have replaced it.
+// else the test information's code, whose message the later reads leave alone.
 int ListingResult(int info_code, bool cut);
 
 }  // namespace ktvu

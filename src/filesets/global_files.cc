@@ -7,6 +7,7 @@
 #include "include/kt_pellam.h"
 #include "src/filesets/filesets.h"
 #include "src/frame/errors.h"
+#include "src/frame/fit_text.h"
 #include "src/frame/session.h"
 #include "src/frame/usr_value.h"
 #include "src/outside/ossvc32.h"
@@ -19,7 +20,7 @@ constexpr char kOp[] = "ktvu_get_global_files";
 
 // The "Components" key list is read once into a buffer of this size; a list that does
 // not fit is reported with -81027 and what fitted is listed.
-constexpr unsigned kComponentsSize = 2048;
+constexpr size_t kComponentsSize = 2048;
 
 int GetGlobalFiles(const char* usr_path, const char* run_settings, FileNameList** out) {
   KTVU_CHECK_ARG(usr_path != nullptr && run_settings != nullptr && out != nullptr, kOp);
@@ -34,7 +35,7 @@ int GetGlobalFiles(const char* usr_path, const char* run_settings, FileNameList*
   // though the test information loads the file from the working directory.
   const char* data_dir = Session().data_dir;
   std::string value;
-  ReadUsrValue(usr_path, "General", "GlobalParameterFile", "", &value);
+  ReadUsrValue(usr_path, "General", "GlobalParameterFile", "", &value, Report::kQuiet);
   if (!value.empty()) {
     int rc = os_is_absolute_path_name(value.c_str()) != 0
                  ? AddFile(list, nullptr, value.c_str(), KTVU_FILE_GLOBAL_PARAM_ABS)
@@ -42,11 +43,11 @@ int GetGlobalFiles(const char* usr_path, const char* run_settings, FileNameList*
     if (rc != 0) return rc;
   }
 
-  char keys[kComponentsSize] = {};
-  int read = ktvu_get_usr_param(usr_path, "Components", nullptr, "", keys, sizeof keys);
-  const bool cut = read == static_cast<int>(kComponentsSize) - 2;
-  if (read < 0) keys[0] = '\0';
-  for (const char* key = keys; *key != '\0'; key += std::strlen(key) + 1) {
+  IniList components = ReadIniKeys(usr_path, "Components", Report::kQuiet);
+  Fitted fitted = FitText(components.items, Cut::kEntries, nullptr, kComponentsSize);
+  const bool cut = !fitted.whole;
+  components.items.resize(fitted.length);
+  for (const char* key = components.items.c_str(); *key != '\0'; key += std::strlen(key) + 1) {
     int rc = os_is_absolute_path_name(key) != 0
                  ? AddFile(list, nullptr, key, KTVU_FILE_GLOBAL_COMPONENT_ABS)
                  : AddFile(list, data_dir, key, KTVU_FILE_GLOBAL_COMPONENT);

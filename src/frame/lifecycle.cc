@@ -1,20 +1,20 @@
 #include "src/frame/lifecycle.h"
 
-#include <cstdlib>
-#include <initializer_list>
 #include <new>
 #include <string>
+#include <utility>
 
+#include "src/containers/caller_memory.h"
 #include "src/containers/hash.h"
 #include "src/frame/errors.h"
 #include "src/frame/session.h"
+#include "src/ini/profile.h"
 #include "src/outside/cfgstore.h"
-#include "src/outside/memsvc.h"
 #include "src/outside/ossvc32.h"
 #include "src/outside/paramsvc.h"
 #include "src/outside/protoini.h"
 #include "src/platform/env.h"
-#include "src/platform/profile.h"
+#include "src/platform/path.h"
 
 namespace ktvu {
 
@@ -22,65 +22,41 @@ namespace {
 
 constexpr char kTooLong[] = "path longer than 519 characters";
 
-// Drops everything after the last separator, and the separator; false (text unchanged)
-// when there is none.
-bool CutAtLastSeparator(std::string* path) {
-  for (size_t i = path->size(); i-- > 0;) {
-    if (IsSeparator((*path)[i])) {
-      path->resize(i);
-      return true;
-    }
-  }
-  return false;
-}
-
-// dir, then each name preceded by the native separator.
-std::string JoinPath(std::string dir, std::initializer_list<const char*> names) {
-  for (const char* name : names) {
-    dir += kSeparator;
-    dir += name;
-  }
-  return dir;
-}
-
-// The values of the row-count table are blocks of the C runtime's malloc.
-void FreeRowCount(void* value) { std::free(value); }
-
 // Releases the parameter engine, the INI cache with every source, and the protocol
-// reader, in that order; each field is cleared.
+// reader, in that order.
 void ReleaseParts(SessionState& s) {
-  if (s.param_engine != nullptr) {
-    s.param_engine->~CParamEngine();
-    maw_free(s.param_engine);
-    s.param_engine = nullptr;
-  }
-  if (s.store != nullptr) {
-    delete_config(s.store);
-    s.store = nullptr;
-  }
-  if (s.protocol_reader != nullptr) {
-    delete s.protocol_reader;
-    s.protocol_reader = nullptr;
-  }
+  s.param_engine.reset();
+  s.store.reset();
+  s.protocol_reader.reset();
 }
 
-// Undoes the steps of a failed Start after the temporary directory was made, so that
-// repeated failures leave nothing behind. Returns code.
-int AbandonStart(SessionState& s, int code) {
-  ReleaseParts(s);
-  os_remove_minus_r(s.temp_dir, 1, 0);
-  s.temp_dir[0] = '\0';
-  return code;
-}
+// The session's temporary directory while Start runs: removed (and the field cleared)
+// unless the session opens, so that repeated failures leave nothing behind.
+class PendingTempDir {
+ public:
+  explicit PendingTempDir(SessionState& s) : s_(s) {}
+  PendingTempDir(const PendingTempDir&) = delete;
+  PendingTempDir& operator=(const PendingTempDir&) = delete;
+  ~PendingTempDir() {
+    if (kept_) return;
+    os_remove_minus_r(s_.temp_dir, 1, 0);
+    s_.temp_dir[0] = '\0';
+  }
+  void Keep() { kept_ = true; }
+
+ private:
+  SessionState& s_;
+  bool kept_ = false;
+};
 
 // The installation's [Misc] DataDir: the profile file is the one that
 // <installation>/dat/cfg/pellam.cfg names in [Product] ini_file ("pellam.ini" by
 // default, looked up in the profile directory), and the value "None" when absent.
 int ReadDefaultDataDir(SessionState& s) {
-  std::string base = Env::Default()->ExecutablePath();
-  char ini_file[256] = "pellam.ini";
   // The executable lives in <installation>/bin.
-  if (CutAtLastSeparator(&base) && CutAtLastSeparator(&base)) {
+  const std::string base = DirName(DirName(Env::Default()->ExecutablePath()));
+  char ini_file[256] = "pellam.ini";
+  if (!base.empty()) {
     std::string cfg = JoinPath(base, {"dat", "cfg", "pellam.cfg"});
     GetProfileString("Product", "ini_file", "pellam.ini", ini_file, sizeof(ini_file), cfg.c_str());
   }
@@ -103,7 +79,8 @@ int FindDatFiles() {
   std::string dir = module_dir;
   while (dir.size() > 1 && IsSeparator(dir.back())) dir.pop_back();
   // A program in <installation>/bin: its parent is the installation.
-  if (!CutAtLastSeparator(&dir)) return InternalError(KTVU_E_NO_PROGRAM_DIR, "find_dat_files");
+  dir = DirName(dir);
+  if (dir.empty()) return InternalError(KTVU_E_NO_PROGRAM_DIR, "find_dat_files");
 
   std::string pellam_dat = JoinPath(dir, {"dat", "pellam.dat"});
   std::string param_dat = JoinPath(dir, {"dat", "param.dat"});
@@ -134,39 +111,34 @@ int Start() {
     s.temp_dir[0] = '\0';
     return SetLastError(KTVU_E_TEMP_DIR, KTVU_MSG_TEMP_FILE);
   }
+  // From here on every failure removes the directory; the parts made so far go with
+  // their handles.
+  PendingTempDir temp_dir(s);
 
   int rc = FindDatFiles();
-  if (rc != 0) return AbandonStart(s, rc);
+  if (rc != 0) return rc;
 
-  s.store = new_config_ex(1);
-  if (s.store == nullptr) {
-    return AbandonStart(s, SetLastError(KTVU_E_NO_MEMORY, KTVU_MSG_OUT_OF_MEMORY));
-  }
-  if (config_add_ini_file_source(s.store, s.pellam_dat_path) != 0) {
-    return AbandonStart(s, SetLastError(KTVU_E_NO_PELLAM_DAT, KTVU_MSG_NO_PELLAM_DAT));
+  StorePtr store(new_config_ex(1));
+  if (store == nullptr) return SetLastError(KTVU_E_NO_MEMORY, KTVU_MSG_OUT_OF_MEMORY);
+  if (config_add_ini_file_source(store.get(), s.pellam_dat_path) != 0) {
+    return SetLastError(KTVU_E_NO_PELLAM_DAT, KTVU_MSG_NO_PELLAM_DAT);
   }
 
-  // The engine lives in memsvc memory: constructed in place, destroyed in ReleaseParts.
-  void* block = maw_malloc(sizeof(CParamEngine));
-  if (block == nullptr) {
-    return AbandonStart(s, InternalError(KTVU_E_PARAM_ENGINE, "ktvu_start"));
-  }
+  ParamEnginePtr engine = NewParamEngine(s.param_dat_path);
+  if (engine == nullptr) return InternalError(KTVU_E_PARAM_ENGINE, "ktvu_start");
+
+  ProtocolReaderPtr reader;
   try {
-    s.param_engine = new (block) CParamEngine(s.param_dat_path, 1);
+    reader.reset(new (std::nothrow) KtpReader(""));
   } catch (...) {
-    maw_free(block);
-    return AbandonStart(s, InternalError(KTVU_E_PARAM_ENGINE, "ktvu_start"));
+    // A constructor that throws leaves no reader, which is reported below.
   }
+  if (reader == nullptr) return InternalError(KTVU_E_NO_READER, "ktvu_start");
 
-  try {
-    s.protocol_reader = new (std::nothrow) KtpReader("");
-  } catch (...) {
-    s.protocol_reader = nullptr;
-  }
-  if (s.protocol_reader == nullptr) {
-    return AbandonStart(s, InternalError(KTVU_E_NO_READER, "ktvu_start"));
-  }
-
+  s.store = std::move(store);
+  s.param_engine = std::move(engine);
+  s.protocol_reader = std::move(reader);
+  temp_dir.Keep();
   s.started = 1;
   s.init_count = 0;
   s.skip_validate = 0;
@@ -207,8 +179,9 @@ int Init(const char* dir) {
   }
 
   // A table kept by an End from the initialised state goes before its replacement.
-  hash_destroy(s.row_count_table);
-  s.row_count_table = hash_create(4096, FreeRowCount);
+  s.row_count_table.reset();
+  // The values are row-count items (NewParamDataFile), released with CallerFree.
+  s.row_count_table.reset(hash_create(4096, CallerFree));
   if (s.row_count_table == nullptr) {
     return SetLastError(KTVU_E_NO_MEMORY, KTVU_MSG_OUT_OF_MEMORY);
   }
@@ -226,8 +199,7 @@ int Close() {
   if (s.init_count > 0) --s.init_count;
   if (s.init_count > 0) return KTVU_E_LEVELS_REMAIN;
   if (s.row_count_table == nullptr) return KTVU_E_NOT_STARTED;
-  hash_destroy(s.row_count_table);
-  s.row_count_table = nullptr;
+  s.row_count_table.reset();
   return 0;
 }
 

@@ -1,10 +1,6 @@
-// Reading a script's INI files (descriptor, settings, run logic, parameter file).
-//
-// Every read goes through the session's configuration store: a file becomes a source
-// at its first read, named by its path text exactly as given, and answers from that
-// content until it is dropped (ktvu_clear_cashed_file, ktvu_clear_cashed_user, the
-// settings writers, ktvu_end). The exports themselves are declared in
-// include/kt_pellam.h; this header adds what other parts of the library use.
+// The exports of the script INI access (declared in include/kt_pellam.h) fit the answers
+// of src/frame/script_ini.h into their callers' buffers and blocks; this header adds
+// the run-logic path that other parts of the library use.
 #ifndef KTVU_FRAME_USR_ACCESS_H_
 #define KTVU_FRAME_USR_ACCESS_H_
 
@@ -17,7 +13,7 @@
 constexpr size_t kUspPathSize = OS_PATH_BUFFER + 260;
 
 // The run-logic file that a settings file names: [General] "DefaultRunLogic" of path
-// (read through the store, 260-byte value buffer) joined to path's directory with the
+// (read through the store, cut to a 260-byte value buffer) joined to path's directory with the
 // native separator, into out (out_size bytes). Returns the read's result, as
 // ktvu_get_usr_param gives it: greater than 0 when the key is present (1 when its value
 // is empty: out then holds the directory and a separator), 0 when it is absent and a

@@ -10,6 +10,7 @@
 //   again from the text when asked for, so the index costs twelve bytes per key and no
 //   allocation per key.
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -93,9 +94,16 @@ struct Document::Impl {
     return std::string_view(value, static_cast<size_t>(value_end - value));
   }
 
+  // The edit of an existing key's value (the common write), made in place: the line is
+  // rewritten as EditText writes it, the text after it moves once, and the offsets of
+  // the index behind it shift. False, with nothing changed, for any other edit.
+  bool ReplaceValue(const char* section, const char* key, const char* value);
+
   inline const Section* Find(std::string_view name) const;
   // The '=' of the first line of key in s; null when there is none.
   inline const char* FindKey(const Section& s, std::string_view key) const;
+  // The index slot of that line; null when there is none.
+  inline const KeySlot* FindKeySlot(const Section& s, std::string_view key) const;
 };
 
 void Document::Impl::Index() {
@@ -201,6 +209,18 @@ inline const Section* Document::Impl::Find(std::string_view name) const {
   }
 }
 
+inline const KeySlot* Document::Impl::FindKeySlot(const Section& s, std::string_view key) const {
+  if (s.slot_count == 0) return nullptr;
+  const uint32_t hash = scan::FoldHash(key);
+  const KeySlot* table = key_slots.data() + s.slot_begin;
+  const uint32_t cap = s.slot_count;
+  for (uint32_t at = Home(hash, cap);; at = Next(at, cap)) {
+    const KeySlot& slot = table[at];
+    if (slot.name == kEmpty) return nullptr;
+    if (slot.hash == hash && scan::EqualFold(KeyName(slot.name), key)) return &slot;
+  }
+}
+
 inline const char* Document::Impl::FindKey(const Section& s, std::string_view key) const {
   if (s.slot_count == 0) return nullptr;
   const uint32_t hash = scan::FoldHash(key);
@@ -212,6 +232,51 @@ inline const char* Document::Impl::FindKey(const Section& s, std::string_view ke
     const char* equals;
     if (slot.hash == hash && scan::EqualFold(KeyName(slot.name, &equals), key)) return equals;
   }
+}
+
+bool Document::Impl::ReplaceValue(const char* section, const char* key, const char* value) {
+  if (section == nullptr || key == nullptr || value == nullptr || sections.empty()) return false;
+  for (const char* edit : {section, key, value}) {
+    if (std::strpbrk(edit, "\r\n") != nullptr) return false;  // refused by EditText
+  }
+  const Section* s = Find(scan::TrimSpaces(section));
+  if (s == nullptr) return false;
+  const KeySlot* slot = FindKeySlot(*s, scan::TrimSpaces(key));
+  if (slot == nullptr) return false;
+  // The key line: only blanks precede its name.
+  size_t begin = slot->name;
+  while (begin > 0 && scan::IsBlank(text[begin - 1])) --begin;
+  scan::Line line;
+  scan::ScanLine(text.data(), text.size(), begin, &line);
+  if (line.kind != scan::LineKind::kKey || line.name_begin != slot->name) return false;
+
+  // The line's content becomes "name=value" in the file's spelling of the name; its
+  // break stays. One move of the text behind it.
+  std::string content(text, line.name_begin, line.name_end - line.name_begin);
+  content.append("=").append(value);
+  const size_t old_size = line.end - line.begin;
+  if (text.size() - old_size + content.size() >= kMaxIndexedText) return false;
+  text.replace(line.begin, old_size, content);
+
+  // Offsets behind the line move by the change in its size, and the key's own name now
+  // starts the line. Sections before the edited one hold no offset behind it.
+  const int64_t delta = static_cast<int64_t>(content.size()) - static_cast<int64_t>(old_size);
+  const uint32_t name = slot->name;
+  const uint32_t line_begin = static_cast<uint32_t>(line.begin);
+  for (size_t i = static_cast<size_t>(s - sections.data()); i < sections.size(); ++i) {
+    Section& moved = sections[i];
+    if (moved.header > line_begin) moved.header = static_cast<uint32_t>(moved.header + delta);
+    KeySlot* table = key_slots.data() + moved.slot_begin;
+    for (KeySlot* k = table; k != table + moved.slot_count; ++k) {
+      if (k->name == kEmpty) continue;
+      if (k->name == name) {
+        k->name = line_begin;
+      } else if (k->name > line_begin) {
+        k->name = static_cast<uint32_t>(k->name + delta);
+      }
+    }
+  }
+  return true;
 }
 
 Document::Document() : impl_(new Impl) {}
@@ -260,10 +325,6 @@ bool Document::GetRaw(std::string_view section, std::string_view key,
   return true;
 }
 
-bool Document::HasSection(std::string_view section) const {
-  return impl().Find(scan::TrimSpaces(section)) != nullptr;
-}
-
 void Document::ForEachSection(const std::function<void(std::string_view name)>& fn) const {
   const Impl& d = impl();
   for (const Section& s : d.sections) fn(d.SectionName(s));
@@ -300,6 +361,7 @@ void Document::ForEachKeyWhile(
 }
 
 bool Document::Set(const char* section, const char* key, const char* value) {
+  if (impl_ && impl_->ReplaceValue(section, key, value)) return true;
   std::string edited;
   if (!EditText(impl().text, section, key, value, &edited)) return false;
   Parse(std::move(edited));

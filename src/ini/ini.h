@@ -43,7 +43,6 @@ class Document {
   bool Get(std::string_view section, std::string_view key, std::string_view* value) const;
   // The same value as the file writes it: trimmed of blanks, outer quotes kept.
   bool GetRaw(std::string_view section, std::string_view key, std::string_view* value) const;
-  bool HasSection(std::string_view section) const;
 
   // Section names in file order (every occurrence).
   void ForEachSection(const std::function<void(std::string_view name)>& fn) const;
@@ -59,7 +58,9 @@ class Document {
       const std::function<bool(std::string_view key, std::string_view value)>& fn) const;
 
   // Edits the held text as the profile-write function does (value null removes the
-  // key, key null removes the section) and re-indexes. False, with nothing changed,
+  // key, key null removes the section). A new value for a key the document holds is
+  // written in place (the text behind it moves once, the index shifts); any other edit
+  // re-indexes the whole text. False, with nothing changed,
   // when a name or value holds CR or LF or section is null.
   bool Set(const char* section, const char* key, const char* value);
 

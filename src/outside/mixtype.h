@@ -4,6 +4,7 @@
 #define KTVU_OUTSIDE_MIXTYPE_H_
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class CMultiUser {
@@ -25,6 +26,7 @@ class CMultiUser {
 
  private:
   std::vector<std::string> types_;
+  std::unordered_set<std::string> held_;  // the same types, for the duplicate test
 };
 
 #endif  // KTVU_OUTSIDE_MIXTYPE_H_

@@ -5,33 +5,20 @@
 #include <atomic>
 #include <cstdio>
 
+#include "src/platform/path.h"
+
 namespace ktvu {
 
 namespace {
 
 std::atomic<Env*> g_installed{nullptr};
 
-// Splits path into its directory ("." when it has none) and file name.
-void SplitDirectory(const std::string& path, std::string* dir, std::string* name) {
-  size_t cut = path.find_last_of("/\\");
-  if (cut == std::string::npos) {
-    *dir = ".";
-    *name = path;
-    return;
-  }
-  *dir = cut == 0 ? path.substr(0, 1) : path.substr(0, cut);
-  *name = path.substr(cut + 1);
-}
-
 // A name in dir that nothing uses yet, for the temporary copy of name. It starts with
 // a dot so that directory scans for the real file's pattern pass it by.
 std::string TemporaryName(Env* env, const std::string& dir, const std::string& name) {
   static std::atomic<unsigned> counter{0};
-  std::string base = dir;
-  if (!IsSeparator(base.back())) base += kSeparator;
-  base += '.';
   // Keeps the temporary name within the file system's name length.
-  base += name.substr(0, 200);
+  std::string base = JoinPath(dir, "." + name.substr(0, 200));
   for (;;) {
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, ".tmp%u", counter.fetch_add(1));
@@ -48,8 +35,9 @@ enum class Replace {
 bool WriteAtomic(const std::string& path, const char* data, size_t size, Replace how) {
   Env* env = Env::Default();
   if (path.empty() || IsSeparator(path.back()) || env->DirExists(path)) return false;
-  std::string dir, name;
-  SplitDirectory(path, &dir, &name);
+  std::string dir = DirName(path);
+  if (dir.empty()) dir = ".";
+  const std::string name = BaseName(path);
   if (!env->DirExists(dir) || !env->Access(dir, 2)) return false;
 
   unsigned old_mode = 0;

@@ -200,19 +200,14 @@ class PosixEnv : public Env {
   std::string ProgramDir() override {
     std::string dir = GetEnv("KTVU_PROGRAM_DIR");
     if (!dir.empty()) return WithoutTrailingSeparators(dir);
-    std::string exe = ExecutableFile();
-    size_t cut = exe.rfind('/');
-    if (cut == std::string::npos) return std::string();
-    return cut == 0 ? std::string("/") : exe.substr(0, cut);
+    return DirName(ExecutableFile());
   }
 
   std::string ExecutablePath() override {
     std::string exe = ExecutableFile();
     std::string dir = ProgramDir();
     if (exe.empty() || dir.empty()) return std::string();
-    std::string joined = dir;
-    if (!IsSeparator(joined.back())) joined += kSeparator;
-    return joined + exe.substr(exe.rfind('/') + 1);
+    return JoinPath(dir, BaseName(exe));
   }
 
   std::string TempDir() override {
@@ -224,9 +219,8 @@ class PosixEnv : public Env {
     if (IsAbsolutePath(path.c_str())) return CanonicalizePath(path);
     char cwd[PATH_MAX];
     if (getcwd(cwd, sizeof cwd) == nullptr) return std::string();
-    std::string joined = cwd;
-    if (!path.empty()) joined += kSeparator + path;
-    return CanonicalizePath(joined);
+    // In the root, "/" and "x" make "/x": "//x" would canonicalise as a network name.
+    return CanonicalizePath(path.empty() ? std::string(cwd) : JoinPath(cwd, path));
   }
 
   std::string GetEnv(const char* name) override {

@@ -1,5 +1,5 @@
-// Lexical path services: absolute-path test and canonicalisation. Nothing here
-// consults the file system.
+// Lexical path services: the parts of a path, joining, the absolute-path test and
+// canonicalisation. Nothing here consults the file system.
 #include "src/platform/path.h"
 
 #include <cctype>
@@ -31,7 +31,45 @@ bool NextSegment(const std::string& path, size_t* pos, std::string* segment) {
   return true;
 }
 
+size_t LastSeparator(std::string_view path) {
+  for (size_t i = path.size(); i-- > 0;) {
+    if (IsSeparator(path[i])) return i;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
+
+std::string DirName(std::string_view path) {
+  const size_t last = LastSeparator(path);
+  if (last == std::string_view::npos) return std::string();
+  std::string_view dir = path.substr(0, last);
+  while (!dir.empty() && IsSeparator(dir.back())) dir.remove_suffix(1);
+  // Directly under the root: the root is the directory, with its separator.
+  if (dir.empty()) return std::string(path.substr(0, 1));
+  if (dir.size() == 2 && HasDrive(path.data())) return std::string(path.substr(0, 3));
+  return std::string(dir);
+}
+
+std::string BaseName(std::string_view path) {
+  const size_t last = LastSeparator(path);
+  return std::string(last == std::string_view::npos ? path : path.substr(last + 1));
+}
+
+std::string JoinPath(std::string_view dir, std::string_view name) {
+  std::string joined;
+  joined.reserve(dir.size() + 1 + name.size());
+  joined.append(dir);
+  if (!joined.empty() && !IsSeparator(joined.back())) joined += kSeparator;
+  joined.append(name);
+  return joined;
+}
+
+std::string JoinPath(std::string_view dir, std::initializer_list<std::string_view> names) {
+  std::string joined(dir);
+  for (std::string_view name : names) joined = JoinPath(joined, name);
+  return joined;
+}
 
 bool IsAbsolutePath(const char* path) {
   if (path == nullptr) return false;

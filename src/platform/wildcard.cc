@@ -2,7 +2,7 @@
 // scan: the pattern is first rewritten (the DOS star, dot and question mark), then
 // matched against whole names without regard to ASCII case.
 #include <algorithm>
-#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "src/platform/env.h"
@@ -173,32 +173,53 @@ bool WildcardPattern::MatchesGeneral(const char* name, size_t n, char* reach, ch
   return reach[n - tail_] != 0;
 }
 
-bool WildcardMatch(const char* pattern, const char* name) {
-  if (pattern == nullptr || name == nullptr) return false;
-  return WildcardPattern(pattern).Matches(name, std::strlen(name));
+namespace {
+
+// Splits search into its directory (the working directory for a bare pattern) and its
+// pattern, the last component.
+void SplitSearch(const std::string& search, std::string* dir, std::string* pattern) {
+  *pattern = BaseName(search);
+  *dir = DirName(search);
+  if (dir->empty()) *dir = ".";
 }
+
+// The entries of a listing that match pattern, sorted (the listing comes in the
+// directory's own order).
+void MatchListing(const std::vector<std::string>& entries, const std::string& pattern,
+                  std::vector<std::string>* names) {
+  const WildcardPattern compiled(pattern.c_str());
+  for (const std::string& entry : entries) {
+    if (entry.size() <= 2 && (entry == "." || entry == "..")) continue;
+    if (compiled.Matches(entry)) names->push_back(entry);
+  }
+  std::sort(names->begin(), names->end());
+}
+
+}  // namespace
 
 void ScanDirectory(const std::string& search, std::vector<std::string>* names) {
   names->clear();
-  size_t cut = search.find_last_of("/\\");
   std::string dir, pattern;
-  if (cut == std::string::npos) {
-    dir = ".";
-    pattern = search;
-  } else {
-    dir = cut == 0 ? search.substr(0, 1) : search.substr(0, cut);
-    pattern = search.substr(cut + 1);
-  }
+  SplitSearch(search, &dir, &pattern);
   if (pattern.empty()) return;
   std::vector<std::string> entries;
   if (!Env::Default()->ListDir(dir, &entries)) return;
-  const WildcardPattern compiled(pattern.c_str());
-  for (std::string& entry : entries) {
-    if (entry.size() <= 2 && (entry == "." || entry == "..")) continue;
-    if (compiled.Matches(entry)) names->push_back(std::move(entry));
+  MatchListing(entries, pattern, names);
+}
+
+void DirectoryScan::Scan(const std::string& search, std::vector<std::string>* names) {
+  names->clear();
+  std::string dir, pattern;
+  SplitSearch(search, &dir, &pattern);
+  if (pattern.empty()) return;
+  auto listing = listings_.find(dir);
+  if (listing == listings_.end()) {
+    std::vector<std::string> entries;
+    // A directory that cannot be listed matches nothing, now and on every later scan.
+    if (!Env::Default()->ListDir(dir, &entries)) entries.clear();
+    listing = listings_.emplace(dir, std::move(entries)).first;
   }
-  // The listing comes in the directory's own order: only the matches are sorted.
-  std::sort(names->begin(), names->end());
+  MatchListing(listing->second, pattern, names);
 }
 
 }  // namespace ktvu

@@ -7,9 +7,10 @@
 
 #include "include/kt_pellam.h"
 #include "src/frame/errors.h"
+#include "src/frame/fit_text.h"
+#include "src/frame/script_ini.h"
 #include "src/frame/session.h"
 #include "src/frame/usr_value.h"
-#include "src/outside/cfgstore.h"
 #include "src/outside/ossvc32.h"
 #include "src/protocol/protocol.h"
 
@@ -57,53 +58,57 @@ int ktvu_get_ktp_file_key(char* dst, int dst_size, const char* type, const char*
                               Text(type));
   }
   dst[0] = '\0';
-  ktvu::SessionState& session = ktvu::Session();
-  if (session.store == nullptr) return KTVU_E_NOT_STARTED;
   std::string name(type);
   ktvu_spaces_to_underscores(&name);
   // protocols_dir ends with a separator.
-  std::string path = std::string(session.protocols_dir) + name + ".ktp";
-  if (config_add_ini_file_source(session.store, path.c_str()) < 0) {
+  std::string path = std::string(ktvu::Session().protocols_dir) + name + ".ktp";
+  ktvu::IniValueView value = ktvu::PeekIniValue(path.c_str(), section, key, ktvu::Report::kQuiet);
+  if (value.code == KTVU_E_FILE_MISSING) {
     return ktvu::SetLastError(KTVU_E_KTP_MISSING, KTVU_MSG_KTP_MISSING, type);
   }
-  const char* value = config_get_attrib_val(session.store, path.c_str(), section, key);
-  if (value == nullptr) return 0;
-  size_t length = std::strlen(value);
-  if (length >= static_cast<size_t>(dst_size)) return KTVU_E_TOO_SMALL;
-  std::memcpy(dst, value, length + 1);
+  if (value.code != 0) return value.code;
+  if (!ktvu::FitText(value.text, ktvu::Cut::kNothing, dst, static_cast<size_t>(dst_size)).whole) {
+    return KTVU_E_TOO_SMALL;
+  }
   return 0;
 }
 
-int ktvu_get_driver_name_from_type(const char* type, int platform, char* dst) {
+namespace ktvu {
+
+int DriverNameFromType(const char* type, int platform, char* dst) {
   constexpr char kOp[] = "ktvu_get_driver_name_from_type";
-  return ktvu::Guarded(kOp, [&]() -> int {
-    if (int failed = CheckTypeQuery(kOp, type, dst)) return failed;
-    std::string copy(type);
-    ktvu_spaces_to_underscores(&copy);
-    const char* platform_name = PlatformName(platform);
-    // Every piece (for "Multi+a+b": Multi, a and b) may name a driver; the greatest name
-    // in case-insensitive order wins. Only the last piece's read decides the outcome:
-    // an earlier piece whose descriptor is missing leaves its message and nothing else.
-    std::vector<std::string> pieces = SplitAtPlus(copy);
-    std::string best;
-    int last_result = 0;
-    for (const std::string& piece : pieces) {
-      last_result = ktvu_get_ktp_file_key(dst, KTVU_DRIVER_BUFFER_SIZE, piece.c_str(), "Pellam",
-                                          platform_name);
-      int order = os_stricmp(dst, best.c_str());
-      if (order > 0) {
-        best = dst;
-      } else if (order < 0) {
-        std::memcpy(dst, best.c_str(), best.size() + 1);
-      }
+  if (int failed = CheckTypeQuery(kOp, type, dst)) return failed;
+  std::string copy(type);
+  ktvu_spaces_to_underscores(&copy);
+  const char* platform_name = PlatformName(platform);
+  // Every piece (for "Multi+a+b": Multi, a and b) may name a driver; the greatest name
+  // in case-insensitive order wins. Only the last piece's read decides the outcome:
+  // an earlier piece whose descriptor is missing leaves its message and nothing else.
+  std::vector<std::string> pieces = SplitAtPlus(copy);
+  std::string best;
+  int last_result = 0;
+  for (const std::string& piece : pieces) {
+    last_result =
+        ktvu_get_ktp_file_key(dst, KTVU_DRIVER_BUFFER_SIZE, piece.c_str(), "Pellam", platform_name);
+    int order = os_stricmp(dst, best.c_str());
+    if (order > 0) {
+      best = dst;
+    } else if (order < 0) {
+      std::memcpy(dst, best.c_str(), best.size() + 1);
     }
-    if (last_result != 0) return last_result;
-    if (dst[0] == '\0') {
-      return ktvu::SetLastError(KTVU_E_PLATFORM, KTVU_MSG_PLATFORM, pieces.back().c_str(),
-                                platform_name);
-    }
-    return 0;
-  });
+  }
+  if (last_result != 0) return last_result;
+  if (dst[0] == '\0') {
+    return SetLastError(KTVU_E_PLATFORM, KTVU_MSG_PLATFORM, pieces.back().c_str(), platform_name);
+  }
+  return 0;
+}
+
+}  // namespace ktvu
+
+int ktvu_get_driver_name_from_type(const char* type, int platform, char* dst) {
+  return ktvu::Guarded("ktvu_get_driver_name_from_type",
+                       [&] { return ktvu::DriverNameFromType(type, platform, dst); });
 }
 
 int ktvu_get_driver_args_from_type(const char* type, int platform, char* dst) {
@@ -134,6 +139,6 @@ int ktvu_get_driver_name(const char* usr_path, int platform, char* dst) {
     if (type == "None") return ktvu::InternalError(KTVU_E_NO_TYPE, kOp);
     // A multi-protocol script's stored type is "Multi": its driver is that descriptor's.
     ktvu_spaces_to_underscores(&type);
-    return ktvu_get_driver_name_from_type(type.c_str(), platform, dst);
+    return ktvu::DriverNameFromType(type.c_str(), platform, dst);
   });
 }

@@ -28,25 +28,33 @@ KtpTypeList TypeProtocols(KtpReader* reader, const char* type) {
 
 }  // namespace
 
+namespace ktvu {
+
+int KtpGetInt(const char* type, const char* section, const char* key, int relation,
+              const char* default_value, int* value_out) {
+  constexpr char kOp[] = "ktvu_ktp_get_int";
+  MultiKeysRelation how;
+  KTVU_CHECK_ARG(type != nullptr && section != nullptr && key != nullptr &&
+                     default_value != nullptr && value_out != nullptr && ToRelation(relation, &how),
+                 kOp);
+  KtpReader* reader = Session().protocol_reader.get();
+  if (reader == nullptr) return InternalError(KTVU_E_NO_READER, kOp);
+  KtpTypeList list = TypeProtocols(reader, type);
+  int value = reader->GetKtpKeyValueAsBool(key, list, how, default_value, section);
+  // A run-time browser is shared only by protocols of one browser group.
+  if (value != 0 && std::strcmp(key, "RunTimeBrowser") == 0) {
+    value = reader->AllTypeHaveTheSameValue("RunTimeBrowserGroup", list, "", "Pellam");
+  }
+  *value_out = value;
+  return 0;
+}
+
+}  // namespace ktvu
+
 int ktvu_ktp_get_int(const char* type, const char* section, const char* key, int relation,
                      const char* default_value, int* value_out) {
-  constexpr char kOp[] = "ktvu_ktp_get_int";
-  return ktvu::Guarded(kOp, [&]() -> int {
-    MultiKeysRelation how;
-    KTVU_CHECK_ARG(type != nullptr && section != nullptr && key != nullptr &&
-                       default_value != nullptr && value_out != nullptr &&
-                       ToRelation(relation, &how),
-                   kOp);
-    KtpReader* reader = ktvu::Session().protocol_reader;
-    if (reader == nullptr) return ktvu::InternalError(KTVU_E_NO_READER, kOp);
-    KtpTypeList list = TypeProtocols(reader, type);
-    int value = reader->GetKtpKeyValueAsBool(key, list, how, default_value, section);
-    // A run-time browser is shared only by protocols of one browser group.
-    if (value != 0 && std::strcmp(key, "RunTimeBrowser") == 0) {
-      value = reader->AllTypeHaveTheSameValue("RunTimeBrowserGroup", list, "", "Pellam");
-    }
-    *value_out = value;
-    return 0;
+  return ktvu::Guarded("ktvu_ktp_get_int", [&] {
+    return ktvu::KtpGetInt(type, section, key, relation, default_value, value_out);
   });
 }
 
@@ -60,7 +68,7 @@ int ktvu_ktp_get_string(const char* type, const char* section, const char* key,
                        default_value != nullptr && dst != nullptr && dst_size > 0 &&
                        ToRelation(static_cast<int>(logic), &how),
                    kOp);
-    KtpReader* reader = ktvu::Session().protocol_reader;
+    KtpReader* reader = ktvu::Session().protocol_reader.get();
     if (reader == nullptr) return ktvu::InternalError(KTVU_E_NO_READER, kOp);
     KtpTypeList list = TypeProtocols(reader, type);
     const char* text = reader->GetKtpKeyValue(key, list, how, default_value, section);
@@ -82,7 +90,7 @@ int ktvu_ktp_get_min_max_int(const char* type, const char* section, const char* 
     KTVU_CHECK_ARG(type != nullptr && section != nullptr && key != nullptr &&
                        default_value != nullptr && value_out != nullptr,
                    kOp);
-    KtpReader* reader = ktvu::Session().protocol_reader;
+    KtpReader* reader = ktvu::Session().protocol_reader.get();
     if (reader == nullptr) return ktvu::InternalError(KTVU_E_NO_READER, kOp);
     KtpTypeList list = TypeProtocols(reader, type);
     *value_out = reader->GetMinMaxValue(list, key, default_value, section, min_max != 0);
@@ -97,7 +105,7 @@ int ktvu_ktp_get_int_from_usr(const char* usr_path, const char* section, const c
     KTVU_CHECK_ARG(
         usr_path != nullptr && section != nullptr && key != nullptr && default_value != nullptr,
         kOp);
-    KtpReader* reader = ktvu::Session().protocol_reader;
+    KtpReader* reader = ktvu::Session().protocol_reader.get();
     if (reader == nullptr) return ktvu::InternalError(KTVU_E_NO_READER, kOp);
     KtpTypeList list;
     if (!ktvu_get_script_protocols(&list, usr_path, 1)) return KTVU_E_NO_USR_PATH;
@@ -116,7 +124,7 @@ int ktvu_get_all_ktp_key_from_script_as_unique(const char* usr_path, const char*
     KTVU_CHECK_ARG(
         section != nullptr && key != nullptr && text != nullptr && dst != nullptr && dst_size > 0,
         kOp);
-    KtpReader* reader = ktvu::Session().protocol_reader;
+    KtpReader* reader = ktvu::Session().protocol_reader.get();
     if (reader == nullptr) return ktvu::InternalError(KTVU_E_NO_READER, kOp);
     KtpTypeList list;
     if (!ktvu_get_script_protocols(&list, usr_path, 1)) return KTVU_E_NO_USR_PATH;
@@ -133,13 +141,13 @@ int ktvu_get_use_threads_by_platform(const char* type, const char* cfg_path, int
     std::string copy(type);
     ktvu_spaces_to_underscores(&copy);
     // Threads off, or an unreadable settings file, decide without the protocol.
-    int code = ktvu_cfg_get_use_threads(copy.c_str(), cfg_path);
+    int code = ktvu::CfgUseThreads(cfg_path);
     if (code <= 0) return code;
     // Platforms from 18 on share the key without a platform suffix.
     std::string key = "EnableThreads";
     if (platform < KTVU_PLATFORM_WINDOWS64) key += os_get_os_str_from_type(platform);
     int value = 0;
-    if (ktvu_ktp_get_int(copy.c_str(), "Pellam", key.c_str(), 0, "0", &value) != 0) return -1;
+    if (ktvu::KtpGetInt(copy.c_str(), "Pellam", key.c_str(), 0, "0", &value) != 0) return -1;
     return value;
   });
 }

@@ -52,4 +52,16 @@ int ktvu_get_script_language(const char* usr_path);
 int ktvu_get_ktp_file_key(char* dst, int dst_size, const char* type, const char* section,
                           const char* key);
 
+namespace ktvu {
+
+// The work of the exports of the same names, for callers inside the library: the same
+// results, codes and messages, without the exports' exception guard.
+int CfgUseThreads(const char* cfg_path);  // ktvu_cfg_get_use_threads
+int KtpGetInt(const char* type, const char* section, const char* key, int relation,
+              const char* default_value, int* value_out);  // ktvu_ktp_get_int
+int DriverNameFromType(const char* type, int platform,
+                       char* dst);  // ktvu_get_driver_name_from_type
+
+}  // namespace ktvu
+
 #endif  // KTVU_PROTOCOL_PROTOCOL_H_

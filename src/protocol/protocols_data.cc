@@ -4,6 +4,8 @@
 
 #include "include/kt_pellam.h"
 #include "src/frame/errors.h"
+#include "src/frame/fit_text.h"
+#include "src/frame/script_ini.h"
 #include "src/frame/session.h"
 #include "src/frame/usr_value.h"
 #include "src/outside/ossvc32.h"
@@ -11,10 +13,14 @@
 
 namespace {
 
+// Size of the buffer the first action's name is read from.
+constexpr size_t kActionKeysSize = 1024;
+
 // Copies text into dst when it fits with its terminator.
 int CopyIfFits(const std::string& text, char* dst, int dst_size) {
-  if (text.size() + 1 > static_cast<size_t>(dst_size)) return KTVU_E_TOO_SMALL;
-  std::memcpy(dst, text.c_str(), text.size() + 1);
+  if (!ktvu::FitText(text, ktvu::Cut::kNothing, dst, static_cast<size_t>(dst_size)).whole) {
+    return KTVU_E_TOO_SMALL;
+  }
   return 0;
 }
 
@@ -36,7 +42,7 @@ int ktvu_get_protocols_data(const char* usr_path, const char* key, int common_na
   }
   if (!common_names) return CopyIfFits(text, dst, dst_size);
 
-  KtpReader* reader = ktvu::Session().protocol_reader;
+  KtpReader* reader = ktvu::Session().protocol_reader.get();
   if (reader == nullptr) return ktvu::InternalError(KTVU_E_NO_READER, kOp);
   // Every protocol's common name is followed by a comma, the last one too.
   std::string names;
@@ -68,12 +74,14 @@ int ktvu_get_recoreded_protocols(const char* usr_path, int common_names, char* d
 int ktvu_get_script_language(const char* usr_path) {
   if (usr_path == nullptr || usr_path[0] == '\0') return -1;
   // The first key of [Actions] names the first action; its value is the action's file.
-  std::string keys(1024, '\0');
-  if (ktvu_get_usr_param(usr_path, "Actions", nullptr, "", keys.data(), 1024) < 0) return -1;
-  std::string first(keys.c_str());
-  if (first.empty()) return -1;
+  // The key list as a 1024-byte buffer holds it: a first key too long for it is none.
+  ktvu::IniList keys = ktvu::ReadIniKeys(usr_path, "Actions", ktvu::Report::kMessage);
+  if (keys.code != 0) return -1;
+  char first[kActionKeysSize];
+  ktvu::FitText(keys.items, ktvu::Cut::kEntries, first, sizeof first);
+  if (first[0] == '\0') return -1;
   std::string file;
-  if (ktvu::ReadUsrValue(usr_path, "Actions", first.c_str(), "", &file) < 0) return -1;
+  if (ktvu::ReadUsrValue(usr_path, "Actions", first, "", &file) < 0) return -1;
   size_t dot = file.find('.');
   if (dot == std::string::npos) return -1;
   const char* ext = file.c_str() + dot + 1;

@@ -48,10 +48,12 @@ KtpTypeList ktvu_get_type_protocols(KtpReader* reader, const std::string& type) 
 
 bool ktvu_get_script_protocols(KtpTypeList* list, const char* usr_path, int register_names) {
   if (usr_path == nullptr) return false;
-  KtpReader* reader = register_names ? ktvu::Session().protocol_reader : nullptr;
+  KtpReader* reader = register_names ? ktvu::Session().protocol_reader.get() : nullptr;
   std::string type;
   // A failed read (no session, an unreadable descriptor) is no list, like an absent key.
-  if (ktvu::ReadUsrValue(usr_path, "General", "Type", "", &type) <= 0) return false;
+  if (ktvu::ReadUsrValue(usr_path, "General", "Type", "", &type, ktvu::Report::kQuiet) <= 0) {
+    return false;
+  }
   if (type != "Multi") {
     ktvu_spaces_to_underscores(&type);
     if (reader != nullptr) reader->AddProtocol(type);
@@ -59,7 +61,10 @@ bool ktvu_get_script_protocols(KtpTypeList* list, const char* usr_path, int regi
     return true;
   }
   std::string active;
-  if (ktvu::ReadUsrValue(usr_path, "General", "ActiveTypes", "", &active) <= 0) return false;
+  if (ktvu::ReadUsrValue(usr_path, "General", "ActiveTypes", "", &active, ktvu::Report::kQuiet) <=
+      0) {
+    return false;
+  }
   // Every piece counts, empty ones too ("a,,b" gives a, "", b); names keep their blanks.
   size_t start = 0;
   for (;;) {

@@ -7,9 +7,11 @@
 
 #include "include/kt_pellam.h"
 #include "src/frame/errors.h"
+#include "src/frame/script_ini.h"
+#include "src/ini/profile.h"
 #include "src/outside/ossvc32.h"
 #include "src/platform/env.h"
-#include "src/platform/profile.h"
+#include "src/platform/path.h"
 
 namespace ktvu {
 namespace {
@@ -20,8 +22,14 @@ constexpr unsigned kOwnerWrite = 0200;
 
 int GetAedFile(const char* cfg_path, char* buf, int size) {
   KTVU_CHECK_ARG(cfg_path != nullptr && buf != nullptr && size > 0, "ktvu_get_aed_file");
-  int result =
-      ktvu_get_usr_param(cfg_path, kAedSection, kAedKey, "", buf, static_cast<unsigned>(size));
+  return FitAedFile(PeekIniValue(cfg_path, kAedSection, kAedKey, Report::kMessage), buf,
+                    static_cast<unsigned>(size));
+}
+
+}  // namespace
+
+int FitAedFile(const IniValueView& value, char* buf, unsigned size) {
+  int result = FitUsrValue(value, "", buf, size);
   if (result > 0 && std::strcmp(buf, kNoAedFile) == 0) {
     buf[0] = '\0';
     return 0;
@@ -29,15 +37,29 @@ int GetAedFile(const char* cfg_path, char* buf, int size) {
   return result;
 }
 
-int IsAedEnable(const char* usr_path, const char* cfg_path) {
+int IsAedEnable(const char* usr_path, const char* cfg_path, Report report) {
   KTVU_CHECK_ARG(usr_path != nullptr, "ktvu_is_aed_enable");
   // The script's own AED file decides alone; the settings are not read then.
   if (os_is_file_exist(ScriptAedPath(usr_path).c_str()) != 0) return 1;
   if (cfg_path == nullptr) return 0;
   char name[kAedNameSize];
-  name[0] = '\0';
-  return GetAedFile(cfg_path, name, sizeof name) > 0 ? 1 : 0;
+  return FitAedFile(PeekIniValue(cfg_path, kAedSection, kAedKey, report), name, sizeof name) > 0
+             ? 1
+             : 0;
 }
+
+int SetAedFile(const char* cfg_path, const char* aed_name) {
+  // Straight into the file, not through the INI cache: a cached copy of cfg_path keeps
+  // its old value until it is dropped. A null name removes the key. The answer is the
+  // write's success flag alone (no message): any failure, even of memory, is 0.
+  try {
+    return WriteProfileString(kAedSection, kAedKey, aed_name, cfg_path);
+  } catch (...) {
+    return 0;
+  }
+}
+
+namespace {
 
 int CopyAedFile(const char* usr_path, const char* cfg_path, const char* destination) {
   KTVU_CHECK_ARG(usr_path != nullptr && cfg_path != nullptr && destination != nullptr,
@@ -54,19 +76,14 @@ int CopyAedFile(const char* usr_path, const char* cfg_path, const char* destinat
   unsigned mode = 0;
   if (env->GetMode(destination, &mode)) env->SetMode(destination, mode | kOwnerWrite);
   // The settings name the copy by its file name alone; a failed write is not reported.
-  ktvu_set_aed_file(cfg_path, os_extract_file_name(destination));
+  SetAedFile(cfg_path, os_extract_file_name(destination));
   return 0;
 }
 
 }  // namespace
 
 std::string ScriptAedPath(const char* usr_path) {
-  char dir[OS_PATH_BUFFER];
-  dir[0] = '\0';
-  os_get_dir_name(usr_path, dir);
-  std::string path(dir);
-  if (!path.empty() && !IsSeparator(path.back())) path += kSeparator;
-  return path + kAedScriptName;
+  return JoinPath(DirName(usr_path), kAedScriptName);
 }
 
 }  // namespace ktvu
@@ -74,14 +91,7 @@ std::string ScriptAedPath(const char* usr_path) {
 extern "C" {
 
 int ktvu_set_aed_file(const char* cfg_path, const char* aed_name) {
-  // Straight into the file, not through the INI cache: a cached copy of cfg_path keeps
-  // its old value until it is dropped. A null name removes the key. The answer is the
-  // write's success flag alone (no message): any failure, even of memory, is 0.
-  try {
-    return ktvu::WriteProfileString(ktvu::kAedSection, ktvu::kAedKey, aed_name, cfg_path);
-  } catch (...) {
-    return 0;
-  }
+  return ktvu::SetAedFile(cfg_path, aed_name);
 }
 
 int ktvu_get_aed_file(const char* cfg_path, char* buf, int size) {
@@ -89,7 +99,9 @@ int ktvu_get_aed_file(const char* cfg_path, char* buf, int size) {
 }
 
 int ktvu_is_aed_enable(const char* usr_path, const char* cfg_path) {
-  return ktvu::Guarded("ktvu_is_aed_enable", [&] { return ktvu::IsAedEnable(usr_path, cfg_path); });
+  return ktvu::Guarded("ktvu_is_aed_enable", [&] {
+    return ktvu::IsAedEnable(usr_path, cfg_path, ktvu::Report::kMessage);
+  });
 }
 
 int ktvu_copy_aed_file(const char* usr_path, const char* cfg_path, const char* destination) {

@@ -6,14 +6,15 @@
 #include "include/kt_pellam.h"
 #include "src/containers/enh_str.h"
 #include "src/frame/errors.h"
+#include "src/frame/script_ini.h"
 #include "src/frame/session.h"
+#include "src/ini/profile.h"
 #include "src/outside/cfgstore.h"
 #include "src/outside/ossvc32.h"
 #include "src/outside/runflow.h"
 #include "src/platform/env.h"
 #include "src/platform/message.h"
 #include "src/platform/path.h"
-#include "src/platform/profile.h"
 #include "src/protocol/protocol.h"
 #include "src/settings/settings.h"
 
@@ -37,12 +38,6 @@ constexpr unsigned kMessageCaption = 46000;
 // The owner's write bit: what makes a file writable again on POSIX.
 constexpr unsigned kOwnerWrite = 0200;
 
-// The store while a session is open (none after a failed ktvu_end either).
-config_store* OpenStore() {
-  ktvu::SessionState& session = ktvu::Session();
-  return session.started ? session.store : nullptr;
-}
-
 // Gives path its owner's write bit, as clearing a read-only attribute does; failures are
 // not examined.
 void MakeWritable(const char* path) {
@@ -60,10 +55,12 @@ int SourceSettings(const char* usr_path, const char* src_cfg, std::string* sourc
   }
   char value[kSourcePathSize];
   value[0] = '\0';
-  int rc = ktvu_get_usr_param(usr_path, "General", "DefaultCfg", "None", value, sizeof value);
+  int rc = ktvu::FitUsrValue(
+      ktvu::PeekIniValue(usr_path, "General", "DefaultCfg", ktvu::Report::kMessage), "None", value,
+      sizeof value);
   if (rc <= 0 || std::strcmp(value, "None") == 0) return KTVU_E_NO_DEFAULT_CFG;
-  *source =
-      ktvu::IsAbsolutePath(value) ? std::string(value) : ktvu::JoinToDirectoryOf(usr_path, value);
+  *source = ktvu::IsAbsolutePath(value) ? std::string(value)
+                                        : ktvu::JoinPath(ktvu::DirName(usr_path), value);
   return 0;
 }
 
@@ -85,7 +82,9 @@ int CopySettingsAndRunLogic(const char* usr_path, const char* src_cfg, const cha
 
   // The type goes out from here on, also when a later step fails.
   type_out[0] = '\0';
-  int rc = ktvu_get_usr_param(usr_path, "General", "Type", "None", type_out, KTVU_TYPE_BUFFER_SIZE);
+  int rc =
+      ktvu::FitUsrValue(ktvu::PeekIniValue(usr_path, "General", "Type", ktvu::Report::kMessage),
+                        "None", type_out, KTVU_TYPE_BUFFER_SIZE);
   if (rc <= 0 || std::strcmp(type_out, "None") == 0) {
     return ktvu::InternalError(KTVU_E_NO_TYPE, kCopyOp);
   }
@@ -118,7 +117,7 @@ int CopySettingsAndRunLogic(const char* usr_path, const char* src_cfg, const cha
     return ktvu::SetLastError(KTVU_E_COPY_FILE, KTVU_MSG_COPY_USP, source_usp.c_str(), out_usp);
   }
 
-  if (ktvu_set_usp_file_name_in_cfg(os_extract_file_name(out_usp), out_cfg) < 0) {
+  if (ktvu::SetUspFileNameInCfg(os_extract_file_name(out_usp), out_cfg) < 0) {
     return ktvu::SetLastError(KTVU_E_WRITE_CFG, KTVU_MSG_WRITE_CFG, out_cfg);
   }
   const char* dat_path = ktvu::Session().pellam_dat_path;
@@ -134,16 +133,6 @@ namespace ktvu {
 
 bool SameSettingsFile(const char* a, const char* b) { return Env::Default()->SameFile(a, b); }
 
-std::string JoinToDirectoryOf(const char* path, const char* name) {
-  char dir[OS_PATH_BUFFER];
-  dir[0] = '\0';
-  os_get_dir_name(path, dir);
-  if (dir[0] == '\0') return name;
-  std::string joined(dir);
-  if (!IsSeparator(joined.back())) joined += kSeparator;
-  return joined + name;
-}
-
 }  // namespace ktvu
 
 bool ktvu_ini_has_sections(const char* path) {
@@ -151,8 +140,7 @@ bool ktvu_ini_has_sections(const char* path) {
   // The profile functions look for a bare name in the profile directory; here it is a
   // file of the working directory.
   std::string file = path;
-  if (file.find_first_of("/\\") == std::string::npos)
-    file = std::string(".") + ktvu::kSeparator + file;
+  if (file.find_first_of("/\\") == std::string::npos) file = ktvu::JoinPath(".", file);
   char names[kSectionListSize];
   return ktvu::GetProfileSectionNames(names, sizeof names, file.c_str()) != 0;
 }
@@ -160,26 +148,24 @@ bool ktvu_ini_has_sections(const char* path) {
 int ktvu_convert_earlier_usp(const char* cfg_path, const char* usr_path, const char* usp_path) {
   KTVU_CHECK_ARG(cfg_path != nullptr && usr_path != nullptr && usp_path != nullptr,
                  "ktvu_convert_earlier_usp");
-  char folder[OS_PATH_BUFFER];
-  folder[0] = '\0';
-  os_get_dir_name(usp_path, folder);
+  std::string folder = ktvu::DirName(usp_path);
   // A bare file name lies in the working directory; the probe must not go to the root.
-  if (folder[0] == '\0') std::strcpy(folder, ".");
+  if (folder.empty()) folder = ".";
 
-  if (!os_is_dir_mode(folder, kReadAccess)) {
+  if (!os_is_dir_mode(folder.c_str(), kReadAccess)) {
     std::string text;
-    format_resource_string(&text, kReadOnlyFolderMessage, folder);
+    format_resource_string(&text, kReadOnlyFolderMessage, folder.c_str());
     char caption[kResourceStringSize];
     LoadResourceString(kMessageCaption, caption, sizeof caption);
     ktvu::ShowMessage(text.c_str(), caption, KTVU_MB_OK | KTVU_MB_ICONEXCLAMATION);
     return KTVU_E_READ_ONLY_FOLDER;
   }
-  if (!os_is_dir_mode(folder, kWriteAccess)) {
-    return ktvu::SetLastError(KTVU_E_READ_ONLY_FOLDER, KTVU_MSG_READ_ONLY_FOLDER, folder);
+  if (!os_is_dir_mode(folder.c_str(), kWriteAccess)) {
+    return ktvu::SetLastError(KTVU_E_READ_ONLY_FOLDER, KTVU_MSG_READ_ONLY_FOLDER, folder.c_str());
   }
   // Permission bits do not tell everything (a full disk, a file system mounted read-only
   // or refusing new names): a file actually made there does.
-  std::string probe = std::string(folder) + ktvu::kSeparator + kProbeName;
+  const std::string probe = ktvu::JoinPath(folder, kProbeName);
   if (!ktvu::Env::Default()->WriteNewFile(probe, "", 0)) {
     return ktvu::SetLastError(KTVU_E_CREATE_IN_FOLDER, KTVU_MSG_CREATE_IN_FOLDER, probe.c_str());
   }
@@ -194,7 +180,7 @@ int ktvu_convert_earlier_usp(const char* cfg_path, const char* usr_path, const c
     runlogic_save(engine, usp_path);
     runlogic_delete(engine);
   }
-  ktvu_set_usp_file_name_in_cfg(os_extract_file_name(usp_path), cfg_path);
+  ktvu::SetUspFileNameInCfg(os_extract_file_name(usp_path), cfg_path);
   return 0;
 }
 
@@ -212,7 +198,7 @@ int ktvu_force_copy_cfg_and_usp(const char* usr_path, const char* src_cfg, const
                                 char* type_out) {
   return ktvu::Guarded("ktvu_force_copy_cfg_and_usp", [&] {
     // No cached content of either output may survive into the copy.
-    if (config_store* store = OpenStore()) {
+    if (config_store* store = ktvu::OpenStore()) {
       if (out_cfg != nullptr) config_delete_source(store, out_cfg);
       if (out_usp != nullptr) config_delete_source(store, out_usp);
     }
@@ -221,22 +207,31 @@ int ktvu_force_copy_cfg_and_usp(const char* usr_path, const char* src_cfg, const
   });
 }
 
-int ktvu_set_usp_file_name_in_cfg(const char* usp_name, const char* cfg_path) {
-  return ktvu::Guarded(kSetUspOp, [&] {
-    KTVU_CHECK_ARG(usp_name != nullptr && cfg_path != nullptr, kSetUspOp);
-    config_store* store = OpenStore();
-    if (config_add_ini_file_source(store, cfg_path) < 0) {
-      return ktvu::SetLastError(KTVU_E_OPEN_CFG, KTVU_MSG_OPEN_CFG, cfg_path);
-    }
-    // The file leaves the cache on every path after it was added: a held edit that
-    // never reached the disk would otherwise be saved over the file by a later write.
-    if (config_set_attrib(store, cfg_path, "General", "DefaultRunLogic", usp_name) < 0) {
-      config_delete_source(store, cfg_path);
-      return ktvu::SetLastError(KTVU_E_WRITE_CFG, KTVU_MSG_WRITE_CFG, cfg_path);
-    }
-    int saved = config_save(store, cfg_path, 1);
+int ktvu::SetUspFileNameInCfg(const char* usp_name, const char* cfg_path) {
+  KTVU_CHECK_ARG(usp_name != nullptr && cfg_path != nullptr, kSetUspOp);
+  config_store* store = OpenStore();
+  if (config_add_ini_file_source(store, cfg_path) < 0) {
+    return SetLastError(KTVU_E_OPEN_CFG, KTVU_MSG_OPEN_CFG, cfg_path);
+  }
+  // The file leaves the cache on every path after it was added: a held edit that never
+  // reached the disk would otherwise be saved over the file by a later write.
+  if (config_set_attrib(store, cfg_path, "General", "DefaultRunLogic", usp_name) < 0) {
     config_delete_source(store, cfg_path);
-    if (saved < 0) return ktvu::SetLastError(KTVU_E_SAVE_CFG, KTVU_MSG_SAVE_CFG, cfg_path);
-    return saved;
-  });
+    return SetLastError(KTVU_E_WRITE_CFG, KTVU_MSG_WRITE_CFG, cfg_path);
+  }
+  int saved = config_save(store, cfg_path, 1);
+  config_delete_source(store, cfg_path);
+  if (saved < 0) return SetLastError(KTVU_E_SAVE_CFG, KTVU_MSG_SAVE_CFG, cfg_path);
+  return saved;
+}
+
+int ktvu::CopyCfgAndUsp(const char* usr_path, const char* src_cfg, const char* out_cfg,
+                        const char* src_usp, const char* out_usp, char* dat_path_out,
+                        char* type_out) {
+  return CopySettingsAndRunLogic(usr_path, src_cfg, out_cfg, src_usp, out_usp, dat_path_out,
+                                 type_out);
+}
+
+int ktvu_set_usp_file_name_in_cfg(const char* usp_name, const char* cfg_path) {
+  return ktvu::Guarded(kSetUspOp, [&] { return ktvu::SetUspFileNameInCfg(usp_name, cfg_path); });
 }

@@ -12,7 +12,9 @@
 #include "src/frame/session.h"
 #include "src/outside/mixtype.h"
 #include "src/outside/rtsui.h"
+#include "src/platform/path.h"
 #include "src/protocol/protocol.h"
+#include "src/settings/settings.h"
 
 namespace {
 
@@ -45,8 +47,8 @@ struct PreparedScript {
 // Copies the script's settings and run logic (0 or the copy's code).
 int CopyScript(const char* usr_path, const char* src_cfg, const char* out_cfg, const char* src_usp,
                const char* out_usp, PreparedScript* script) {
-  return ktvu_copy_cfg_and_usp(usr_path, src_cfg, out_cfg, src_usp, out_usp, script->dat_path,
-                               script->type);
+  return ktvu::CopyCfgAndUsp(usr_path, src_cfg, out_cfg, src_usp, out_usp, script->dat_path,
+                             script->type);
 }
 
 // The script's language; one that cannot be told counts as C.
@@ -72,12 +74,11 @@ std::unique_ptr<CTreeBasedRTS> MakeEditor(const PreparedScript& script, const ch
 // The script's name: the descriptor's file name up to its last dot ("web.beta" for
 // web.beta.usr). A last dot before the last separator, or none, gives the empty name.
 std::string ScriptName(const char* usr_path) {
-  std::string path = usr_path;
-  size_t separator = path.find_last_of("/\\");
-  size_t dot = path.rfind('.');
-  size_t start = separator == std::string::npos ? 0 : separator + 1;
-  if (dot == std::string::npos || dot < start) return std::string();
-  return path.substr(start, dot - start);
+  std::string name = ktvu::BaseName(usr_path);
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return std::string();
+  name.resize(dot);
+  return name;
 }
 
 // The window object for the caller's handle; null stays null.

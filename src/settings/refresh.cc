@@ -1,20 +1,23 @@
 // Keeping a run logic in line with its script: the run logic (.usp) lists action names in
 // [Profile Actions] "Profile Actions name"; the script's descriptor (.usr) lists its
 // actions as the keys of [Actions]. Names are compared with case.
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "include/kt_pellam.h"
 #include "src/containers/enh_str.h"
 #include "src/frame/errors.h"
+#include "src/frame/script_ini.h"
 #include "src/frame/session.h"
 #include "src/frame/usr_access.h"
 #include "src/outside/cfgstore.h"
 #include "src/outside/ossvc32.h"
 #include "src/platform/message.h"
+#include "src/platform/path.h"
 #include "src/settings/settings.h"
 
 namespace {
@@ -30,27 +33,18 @@ constexpr unsigned kValueSize = 260;
 
 // The profile list's value, whole; empty when it cannot be read.
 std::string ReadProfileValue(const char* usp_path) {
-  char* block = nullptr;
-  int size = ktvu_get_section_records(usp_path, kProfileSection, kProfileKey, &block);
-  std::string value = size > 0 && block != nullptr ? block : "";
-  std::free(block);
-  return value;
+  return ktvu::ReadIniValue(usp_path, kProfileSection, kProfileKey, ktvu::Report::kMessage).text;
 }
 
 // The script's actions, each followed by a comma ("," for none): the text the run
 // logic's names are taken out of.
 std::string ReadScriptActions(const char* usr_path) {
-  char* block = nullptr;
-  int size = ktvu_get_section_records(usr_path, kActionsSection, nullptr, &block);
+  ktvu::IniList keys = ktvu::ReadIniKeys(usr_path, kActionsSection, ktvu::Report::kMessage);
   std::string text;
-  if (size > 0 && block != nullptr) {
-    // The list ends with an empty string; the block always keeps a spare zero byte.
-    for (const char* key = block; *key != '\0'; key += std::strlen(key) + 1) {
-      text += key;
-      text += ',';
-    }
+  for (const char* key = keys.items.c_str(); *key != '\0'; key += std::strlen(key) + 1) {
+    text += key;
+    text += ',';
   }
-  std::free(block);
   return text.empty() ? "," : text;
 }
 
@@ -67,34 +61,79 @@ std::vector<std::string> ProfileNames(const std::string& value) {
   return names;
 }
 
-// Finds name among the script's actions and cuts it (with its comma) out of them, so a
-// name the run logic lists twice is found only as often as the script lists it.
-bool TakeAction(std::string* actions, const std::string& name) {
-  size_t at = actions->find(',' + name + ',');
-  if (at != std::string::npos) {
-    ++at;
-  } else if (actions->compare(0, name.size() + 1, name + ',') == 0) {
-    at = 0;
-  } else {
-    return false;
+// The script's actions, out of which the run logic's names are taken: the comma-ended
+// text ReadScriptActions gives, split at its commas. Each taking removes one occurrence,
+// so a name the run logic lists twice is found only as often as the script lists it.
+// Of several occurrences, the one taken is the earliest that is not the first of those
+// left, or the first when it is the only one; the names left keep their order.
+class ScriptActions {
+ public:
+  explicit ScriptActions(const std::string& text) {
+    for (size_t start = 0, comma; (comma = text.find(',', start)) != std::string::npos;
+         start = comma + 1) {
+      names_.push_back(text.substr(start, comma - start));
+    }
+    taken_.assign(names_.size(), false);
+    for (size_t i = 0; i < names_.size(); ++i) left_[names_[i]].at.push_back(i);
   }
-  actions->erase(at, name.size() + 1);
-  return true;
-}
+  // The index holds views into names_: a copy would point into the original.
+  ScriptActions(const ScriptActions&) = delete;
+  ScriptActions& operator=(const ScriptActions&) = delete;
+  ScriptActions(ScriptActions&&) = default;
+  ScriptActions& operator=(ScriptActions&&) = default;
 
-// The two working texts: the run logic's names, and the script's actions out of which
-// the names found are cut.
+  bool Take(const std::string& name) {
+    auto found = left_.find(name);
+    if (found == left_.end() || found->second.first == found->second.at.size()) return false;
+    Occurrences& left = found->second;
+    while (head_ < names_.size() && taken_[head_]) ++head_;
+    size_t first = left.at[left.first];
+    if (first == head_ && left.first + 1 < left.at.size()) {
+      // The second one goes; the first moves into its place.
+      taken_[left.at[left.first + 1]] = true;
+      left.at[left.first + 1] = first;
+    } else {
+      taken_[first] = true;
+    }
+    ++left.first;
+    return true;
+  }
+
+  // The names not taken, each followed by a comma.
+  std::string Left() const {
+    std::string text;
+    for (size_t i = head_; i < names_.size(); ++i) {
+      if (!taken_[i]) text.append(names_[i]).append(1, ',');
+    }
+    return text;
+  }
+
+ private:
+  std::vector<std::string> names_;  // in the script's order
+  std::vector<bool> taken_;
+  // A name's occurrences in ascending order; those from `first` on are not taken.
+  struct Occurrences {
+    std::vector<size_t> at;
+    size_t first = 0;
+  };
+  std::unordered_map<std::string_view, Occurrences> left_;  // views into names_
+  size_t head_ = 0;                                         // no occurrence before it is left
+};
+
+// The two working lists: the run logic's names, and the script's actions out of which
+// the names found are taken.
 struct Comparison {
   std::vector<std::string> profile;
-  std::string actions;
+  ScriptActions actions;
 };
 
 // Reads both files afresh from disk, whatever the cache held of them.
 
 Comparison ReadBoth(const char* usp_path, const char* usr_path) {
-  ktvu_clear_cashed_file(usp_path);
-  ktvu_clear_cashed_file(usr_path);
-  return Comparison{ProfileNames(ReadProfileValue(usp_path)), ReadScriptActions(usr_path)};
+  ktvu::DropIniFile(usp_path);
+  ktvu::DropIniFile(usr_path);
+  return Comparison{ProfileNames(ReadProfileValue(usp_path)),
+                    ScriptActions(ReadScriptActions(usr_path))};
 }
 
 // The checks both exports make first: -81012 for a null path, -81002 for a missing
@@ -119,14 +158,15 @@ bool UserAgrees(const char* usr_path, const std::string& quoted) {
 void ReplaceWithDefault(const char* usp_path, const char* usr_path) {
   char default_cfg[kValueSize];
   default_cfg[0] = '\0';
-  ktvu_get_usr_param(usr_path, "General", "DefaultCfg", "", default_cfg, sizeof default_cfg);
-  std::string settings = ktvu::JoinToDirectoryOf(usr_path, default_cfg);
+  ktvu::FitUsrValue(ktvu::PeekIniValue(usr_path, "General", "DefaultCfg", ktvu::Report::kMessage),
+                    "", default_cfg, sizeof default_cfg);
+  std::string settings = ktvu::JoinPath(ktvu::DirName(usr_path), default_cfg);
   char default_usp[kUspPathSize];
   usp_path_from_file(settings.c_str(), default_usp, sizeof default_usp);
   if (default_usp[0] == '\0') return;
   os_copy_file(default_usp, usp_path, 1);
   // What the cache held of the old run logic is no longer on disk.
-  ktvu_clear_cashed_file(usp_path);
+  ktvu::DropIniFile(usp_path);
 }
 
 }  // namespace
@@ -136,7 +176,7 @@ int ktvu_is_need_refresh_runlogic(const char* usp_path, const char* usr_path) {
     if (int failed = CheckFiles(usp_path, usr_path); failed != 0) return failed;
     Comparison both = ReadBoth(usp_path, usr_path);
     for (const std::string& name : both.profile) {
-      if (!TakeAction(&both.actions, name)) return 1;
+      if (!both.actions.Take(name)) return 1;
     }
     return 0;
   });
@@ -153,7 +193,7 @@ int ktvu_refresh_runlogic(const char* usp_path, void* /*unused*/, const char* us
     std::string quoted;  // CR LF 'name' for each name the script no longer has
     bool stale = false;
     for (const std::string& name : both.profile) {
-      if (TakeAction(&both.actions, name)) continue;
+      if (both.actions.Take(name)) continue;
       stale = true;
       quoted += "\r\n'" + name + "'";
     }
@@ -171,7 +211,7 @@ int ktvu_refresh_runlogic(const char* usp_path, void* /*unused*/, const char* us
     }
     // The script's actions the run logic does not list yet go at its end; also after
     // the user kept a stale run logic.
-    std::string missing = both.actions;
+    std::string missing = both.actions.Left();
     if (!replaced && !missing.empty()) {
       if (missing.back() == ',') missing.pop_back();
       if (!missing.empty()) {
@@ -203,7 +243,7 @@ void AppendEntries(std::string* list, const std::string& text) {
 int ktvu_append_profile_actions(const char* usp_path, const char* section, const char* key,
                                 const char* text) {
   ktvu::SessionState& session = ktvu::Session();
-  config_store* store = session.started ? session.store : nullptr;
+  config_store* store = session.started ? session.store.get() : nullptr;
   if (store == nullptr || usp_path == nullptr || section == nullptr || key == nullptr ||
       text == nullptr) {
     return 1;

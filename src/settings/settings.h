@@ -32,9 +32,11 @@ namespace ktvu {
 // same text. Decides whether a copy from a to b is needed.
 bool SameSettingsFile(const char* a, const char* b);
 
-// name in the directory of path, joined with the native separator; name itself when
-// path has no directory part.
-std::string JoinToDirectoryOf(const char* path, const char* name);
+// The work of ktvu_set_usp_file_name_in_cfg and ktvu_copy_cfg_and_usp for callers
+// inside the library: the same results, codes and messages.
+int SetUspFileNameInCfg(const char* usp_name, const char* cfg_path);
+int CopyCfgAndUsp(const char* usr_path, const char* src_cfg, const char* out_cfg,
+                  const char* src_usp, const char* out_usp, char* dat_path_out, char* type_out);
 
 }  // namespace ktvu
 

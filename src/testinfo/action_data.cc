@@ -2,11 +2,11 @@
 // the entries that name the script's extra files.
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "include/kt_pellam.h"
 #include "src/frame/errors.h"
-#include "src/frame/usr_value.h"
+#include "src/frame/fit_text.h"
+#include "src/frame/script_ini.h"
 #include "src/testinfo/testinfo.h"
 
 namespace ktvu {
@@ -39,17 +39,15 @@ int ktvu_get_action_section_data(const char* usr_path, const char* section, char
 
   // Both lists are read whole: a section longer than a fixed work buffer must not
   // lose its last entries, nor the extra files their exclusion.
-  std::vector<char> entries;
-  int result = ReadUsrSection(usr_path, section, &entries);
-  if (result < 0) return result;
-  std::vector<char> extra_files;
-  ReadUsrKeyList(usr_path, "ExtraFiles", &extra_files);  // a missing section: no names
+  IniList entries = ReadIniEntries(usr_path, section, Report::kMessage);
+  if (entries.code != 0) return entries.code;
+  // A missing section (or file) gives no names.
+  IniList extra_files = ReadIniKeys(usr_path, "ExtraFiles", Report::kQuiet);
   NameSet names;
-  ktvu_fill_name_map(extra_files.data(), &names);
+  ktvu_fill_name_map(extra_files.items.c_str(), &names);
 
-  std::string text = JoinActionEntries(entries.data(), names);
-  if (text.size() + 1 > static_cast<size_t>(len)) return KTVU_E_TOO_SMALL;
-  std::memcpy(buf, text.c_str(), text.size() + 1);
+  std::string text = JoinActionEntries(entries.items.c_str(), names);
+  if (!FitText(text, Cut::kNothing, buf, static_cast<size_t>(len)).whole) return KTVU_E_TOO_SMALL;
   return 0;
 }
 

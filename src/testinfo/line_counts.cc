@@ -1,14 +1,15 @@
 // Line counts of parameter data files, kept across calls in two session caches:
 //
-//   line_count_cache  count key "path:delimiter:start_row" -> last count. Valid while no
-//                     data file newer than line_count_cache_time has been seen; any newer
-//                     file empties all of it, since a changed file may hide behind a
-//                     different key of the same path.
+//   line_count_cache  count key "path:delimiter:start_row" -> last count, with the
+//                     modification time its file had then. A count is used only while
+//                     its file still has that time: a file that changed is counted
+//                     again, and the counts of files that did not change stay good
+//                     however new the changed one is. line_count_cache_time still
+//                     follows the newest data-file time seen.
 //   row_count_table   table key "delimiter:start_row:path" -> a ParamDataFile whose
 //                     line_count_copy is the last good count. It lives for one data
 //                     scope (ktvu_init to ktvu_close) and lets a file that cannot be read
 //                     now keep the count it had.
-#include <cstdlib>
 #include <string>
 
 #include "src/containers/hash.h"
@@ -46,13 +47,12 @@ int CountDataFileLines(ParamDataFile* record, const std::string& table_key,
                        const std::string& count_key) {
   SessionState& session = Session();
   int mod_time = os_get_file_last_mod_time32(record->path);
-  if (mod_time > session.line_count_cache_time) session.line_count_cache.clear();
 
   int result = 0;
   int count;
   auto cached = session.line_count_cache.find(count_key);
-  if (cached != session.line_count_cache.end()) {
-    count = cached->second;
+  if (cached != session.line_count_cache.end() && cached->second.mod_time == mod_time) {
+    count = cached->second.count;
   } else {
     int start_row = record->start_row;  // the counter may change its copy
     count = CallLineCounter(record->path, record->delimiter, &start_row);
@@ -60,13 +60,13 @@ int CountDataFileLines(ParamDataFile* record, const std::string& table_key,
       // Not a failure of the reader: the entry is still listed, with what is known.
       result = SetLastError(KTVU_E_DATA_FILE, KTVU_MSG_DATA_FILE, record->path);
     } else {
-      session.line_count_cache[count_key] = count;
+      session.line_count_cache[count_key] = {count, mod_time};
       if (mod_time > session.line_count_cache_time) session.line_count_cache_time = mod_time;
     }
   }
 
   // A session opened by ktvu_start alone has no table: nothing is remembered then.
-  HashTable* table = session.row_count_table;
+  HashTable* table = session.row_count_table.get();
   auto* known =
       table != nullptr ? static_cast<ParamDataFile*>(hash_find(table, table_key.c_str())) : nullptr;
   if (known != nullptr) {
@@ -76,10 +76,10 @@ int CountDataFileLines(ParamDataFile* record, const std::string& table_key,
     SetCounts(record, count);
     if (table != nullptr) {
       // Only line_count_copy of the remembered record is used; the table frees it.
-      auto* item = static_cast<ParamDataFile*>(std::calloc(1, sizeof(ParamDataFile)));
+      DataFilePtr item = NewParamDataFile();
       if (item != nullptr) {
         item->line_count_copy = count;
-        if (hash_insert(table, table_key.c_str(), item) != 0) std::free(item);
+        if (hash_insert(table, table_key.c_str(), item.get()) == 0) item.release();
       }
     }
   } else {

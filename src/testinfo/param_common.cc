@@ -11,14 +11,14 @@
 #include "src/frame/errors.h"
 #include "src/frame/session.h"
 #include "src/outside/ossvc32.h"
-#include "src/platform/env.h"
+#include "src/platform/path.h"
 #include "src/testinfo/testinfo.h"
 
 namespace ktvu {
 
 AttribState GetAttrib(ParamHandle param, const char* name, std::string* value) {
   value->clear();
-  CParamEngine* engine = Session().param_engine;
+  CParamEngine* engine = Session().param_engine.get();
   if (engine == nullptr) return AttribState::kMissing;
   char* text = nullptr;
   int length = 0;
@@ -35,18 +35,6 @@ AttribState GetAttrib(ParamHandle param, const char* name, std::string* value) {
   } release{engine, &text};
   value->assign(text);
   return AttribState::kPresent;
-}
-
-DataFilePtr NewDataFile() {
-  void* block = CallerMalloc(sizeof(ParamDataFile));
-  if (block != nullptr) std::memset(block, 0, sizeof(ParamDataFile));
-  return DataFilePtr(static_cast<ParamDataFile*>(block));
-}
-
-EntryPtr NewEntry() {
-  void* block = CallerMalloc(sizeof(ParamEntry));
-  if (block != nullptr) std::memset(block, 0, sizeof(ParamEntry));
-  return EntryPtr(static_cast<ParamEntry*>(block));
 }
 
 int AppendEntry(TestInfo* info, DataFilePtr data_file, EntryPtr entry) {
@@ -71,7 +59,7 @@ int SetParamName(ParamDataFile* record, const std::string& name, const char* rea
 
 int SetDataFilePath(ParamDataFile* record, const std::string& dir, const std::string& file,
                     const char* reader) {
-  std::string path = dir + kSeparator + file;
+  const std::string path = JoinPath(dir, file);
   if (path.size() >= sizeof(record->path)) {
     std::string info = "data file path longer than 259 characters: " + path;
     return InternalError(KTVU_E_NO_MEMORY, reader, info.c_str());
@@ -80,19 +68,11 @@ int SetDataFilePath(ParamDataFile* record, const std::string& dir, const std::st
   return 0;
 }
 
-std::string ScriptDir(const char* usr_path) {
-  char dir[OS_PATH_BUFFER] = {};
-  os_get_dir_name(usr_path, dir);
-  // A bare file name has no directory part; joining "" with a separator would name
-  // the file system's root instead of the working directory.
-  return dir[0] == '\0' ? std::string(".") : std::string(dir);
-}
-
 int RowSelection(const std::string& value) {
-  if (value == "Unique") return 2;
-  if (value == "Random") return 0;
-  if (value == "Sequential") return 1;
-  return 3;
+  if (value == "Unique") return KTVU_SELECT_UNIQUE;
+  if (value == "Random") return KTVU_SELECT_RANDOM;
+  if (value == "Sequential") return KTVU_SELECT_SEQUENTIAL;
+  return KTVU_SELECT_OTHER;
 }
 
 int ValueCount(const std::string& method, int iterations, bool* once) {

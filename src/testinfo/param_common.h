@@ -4,11 +4,10 @@
 #ifndef KTVU_TESTINFO_PARAM_COMMON_H_
 #define KTVU_TESTINFO_PARAM_COMMON_H_
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "include/kt_pellam.h"
+#include "src/containers/caller_memory.h"
 #include "src/outside/paramsvc.h"
 
 namespace ktvu {
@@ -34,15 +33,9 @@ inline bool HasAttrib(ParamHandle param, const char* name, std::string* value) {
 // ---------------------------------------------------------------------------------
 // Records, owned until the list takes them.
 
-struct FreeDeleter {
-  void operator()(void* block) const { std::free(block); }
-};
-using DataFilePtr = std::unique_ptr<ParamDataFile, FreeDeleter>;
-using EntryPtr = std::unique_ptr<ParamEntry, FreeDeleter>;
-
-// A zero-filled ParamDataFile / ParamEntry from malloc; null when memory is short.
-DataFilePtr NewDataFile();
-EntryPtr NewEntry();
+// Made by NewParamDataFile / NewParamEntry (src/containers/caller_memory.h).
+using DataFilePtr = CallerPtr<ParamDataFile>;
+using EntryPtr = CallerPtr<ParamEntry>;
 
 // Appends the entry (which points at data_file) to info. 0; -81011 with the
 // out-of-memory message when the list cannot take it (both records are then freed).
@@ -53,17 +46,14 @@ int AppendEntry(TestInfo* info, DataFilePtr data_file, EntryPtr entry);
 // names the reader and the text, never cut into a different name or path.
 
 int SetParamName(ParamDataFile* record, const std::string& name, const char* reader);
-// path = dir, the native separator, file.
+// path = file in dir, joined as JoinPath joins them (file alone when dir is empty).
 int SetDataFilePath(ParamDataFile* record, const std::string& dir, const std::string& file,
                     const char* reader);
-
-// The directory of the script's .usr file ("." when the path names none).
-std::string ScriptDir(const char* usr_path);
 
 // ---------------------------------------------------------------------------------
 // Value mappings shared by the readers.
 
-// Row selection: "Unique" 2, "Random" 0, "Sequential" 1, anything else 3 (exact).
+// Row selection (KTVU_SELECT_*) of a "SelectNextRow" value, compared exactly.
 int RowSelection(const std::string& value);
 
 // Values per test for an update method compared without regard to case:

@@ -1,30 +1,34 @@
 // The key lists of a script's "Actions", "Transactions" and "Rendezvous" sections, in
 // buffers the library sizes itself and the caller releases with the matching _free.
-#include <climits>
-#include <cstdlib>
-
 #include "include/kt_pellam.h"
+#include "src/containers/caller_memory.h"
 #include "src/frame/errors.h"
+#include "src/frame/fit_text.h"
+#include "src/frame/script_ini.h"
 #include "src/testinfo/testinfo.h"
 
 namespace ktvu {
 
 int ktvu_read_section_keys(const char* usr_path, char** keys, const char* section) {
   int size = kKeyListFirstSize;
-  *keys = static_cast<char*>(CallerMalloc(static_cast<size_t>(size)));
+  *keys = NewTextBlock(static_cast<size_t>(size));
   if (*keys == nullptr) return SetLastError(KTVU_E_NO_MEMORY, KTVU_MSG_OUT_OF_MEMORY);
-  for (;;) {
-    int result =
-        ktvu_get_usr_param(usr_path, section, nullptr, "", *keys, static_cast<unsigned>(size));
-    // size - 2 is the reader's sign that the list was cut to fit.
-    if (result != size - 2) return result;
-    // The old buffer stays in *keys when growth fails, so the caller can still free it.
-    if (size > INT_MAX / 2) return SetLastError(KTVU_E_NO_MEMORY, KTVU_MSG_OUT_OF_MEMORY);
-    void* grown = CallerRealloc(*keys, static_cast<size_t>(size) * 2);
+  (*keys)[0] = '\0';
+  (*keys)[1] = '\0';
+  IniList list = ReadIniKeys(usr_path, section, Report::kMessage);
+  if (list.code != 0) return list.code;
+  // The buffer's size is the first one doubled until the whole list fits; it is grown
+  // to it in one step. The old buffer stays in *keys when growth fails, so the caller
+  // can still free it.
+  const int needed = SizeToFit(list.items, Cut::kEntries, size, 0);
+  if (needed != size) {
+    char* grown = needed > 0 ? GrowTextBlock(*keys, static_cast<size_t>(needed)) : nullptr;
     if (grown == nullptr) return SetLastError(KTVU_E_NO_MEMORY, KTVU_MSG_OUT_OF_MEMORY);
-    *keys = static_cast<char*>(grown);
-    size *= 2;
+    *keys = grown;
+    size = needed;
   }
+  FitText(list.items, Cut::kEntries, *keys, static_cast<size_t>(size));
+  return size;
 }
 
 namespace {
@@ -55,8 +59,8 @@ int ktvu_get_rendezvous(const char* usr_path, char** keys) {
   return ktvu::ReadKeys("ktvu_get_rendezvous", usr_path, keys, "Rendezvous");
 }
 
-void ktvu_get_actions_free(void* keys) { std::free(keys); }
-void ktvu_get_transactions_free(void* keys) { std::free(keys); }
-void ktvu_get_rendezvous_free(void* keys) { std::free(keys); }
+void ktvu_get_actions_free(void* keys) { ktvu::CallerFree(keys); }
+void ktvu_get_transactions_free(void* keys) { ktvu::CallerFree(keys); }
+void ktvu_get_rendezvous_free(void* keys) { ktvu::CallerFree(keys); }
 
 }  // extern "C"

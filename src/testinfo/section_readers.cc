@@ -8,6 +8,7 @@
 
 #include "src/frame/errors.h"
 #include "src/frame/usr_value.h"
+#include "src/platform/path.h"
 #include "src/testinfo/param_common.h"
 #include "src/testinfo/testinfo.h"
 
@@ -33,16 +34,17 @@ struct SectionParam {
   int count = 1;          // "NumberOfLines"
   std::string delimiter;  // up to 9 characters are kept
   int value_count = 0;
-  int select_next_row = 1;
+  int select_next_row = KTVU_SELECT_SEQUENTIAL;
 };
 
 // The common beginning: the record with the parameter's name.
 int StartRecord(ParamHandle param, const char* reader, SectionParam* out) {
-  out->record = NewDataFile();
+  out->record = NewParamDataFile();
   if (!out->record) return SetLastError(KTVU_E_NO_MEMORY, KTVU_MSG_OUT_OF_MEMORY);
   std::string name;
   if (!HasAttrib(param, "ParamName", &name)) return InternalError(KTVU_E_PARAM_NAME, reader);
   out->record->exclude_from_file_sets = 0;
+  out->record->location = KTVU_LOCATION_SCRIPT_DIR;  // the sheets lie beside the script
   return SetParamName(out->record.get(), name, reader);
 }
 
@@ -84,7 +86,7 @@ int FinishEntry(SectionParam* param, TestInfo* info) {
   record->line_count = param->count;
   record->line_count_copy = param->count;
 
-  EntryPtr entry = NewEntry();
+  EntryPtr entry = NewParamEntry();
   if (!entry) return SetLastError(KTVU_E_NO_MEMORY, KTVU_MSG_OUT_OF_MEMORY);
   entry->value_for_each_vuser = -1;
   entry->value_count = param->value_count;
@@ -107,7 +109,7 @@ int ifReadQVSParamInfo(const char* usr_path, ParamHandle param, TestInfo* info, 
   std::string table;
   if ((rc = ReadParamFile(param_file, section, "Table", "NONE", &table)) != 0) return rc;
   if (table != "NONE") {
-    rc = SetDataFilePath(found.record.get(), ScriptDir(usr_path), table, kQvsReader);
+    rc = SetDataFilePath(found.record.get(), DirName(usr_path), table, kQvsReader);
     if (rc != 0) return rc;
   }
   rc = ReadParamFile(param_file, section, "Delimiter", ",", &found.delimiter);
@@ -139,7 +141,7 @@ int ifGetSpreadSheetParamInfo(const char* usr_path, ParamHandle param, TestInfo*
   std::string table;
   if ((rc = ReadParamFile(param_file, section, "Table", "NONE", &table)) != 0) return rc;
   if (table != "NONE") {
-    rc = SetDataFilePath(found.record.get(), ScriptDir(usr_path), table, kSheetReader);
+    rc = SetDataFilePath(found.record.get(), DirName(usr_path), table, kSheetReader);
     if (rc != 0) return rc;
   }
   found.delimiter = ",";
@@ -147,12 +149,12 @@ int ifGetSpreadSheetParamInfo(const char* usr_path, ParamHandle param, TestInfo*
     return rc;
   }
   if (has_sheet) {
-    found.select_next_row = 3;
+    found.select_next_row = KTVU_SELECT_OTHER;
   } else {
     std::string select;
     rc = ReadParamFile(param_file, own_section, "SelectNextRow", "NONE", &select);
     if (rc != 0) return rc;
-    found.select_next_row = select == "Unique" ? 2 : 1;
+    found.select_next_row = select == "Unique" ? KTVU_SELECT_UNIQUE : KTVU_SELECT_SEQUENTIAL;
   }
   return FinishEntry(&found, info);
 }
@@ -167,7 +169,7 @@ int ifGetSAPParamInfo(const char* usr_path, ParamHandle param, TestInfo* info, i
   if ((rc = ReadParamFile(param_file, own_section, "Sheet", "NONE", &sheet)) != 0) return rc;
   if ((rc = ReadCount(param_file, "SAPSpreadSheet:" + sheet, &found)) != 0) return rc;
   // The sheet names the data file, also when it is "NONE".
-  rc = SetDataFilePath(found.record.get(), ScriptDir(usr_path), sheet, kSapReader);
+  rc = SetDataFilePath(found.record.get(), DirName(usr_path), sheet, kSapReader);
   if (rc != 0) return rc;
   found.delimiter = ",";
 
@@ -180,7 +182,9 @@ int ifGetSAPParamInfo(const char* usr_path, ParamHandle param, TestInfo* info, i
   found.value_count =
       state == AttribState::kNull ? iterations : ValueCount(method, iterations, &once);
   std::string select;
-  found.select_next_row = HasAttrib(param, "SelectNextRow", &select) && select == "Unique" ? 2 : 1;
+  found.select_next_row = HasAttrib(param, "SelectNextRow", &select) && select == "Unique"
+                              ? KTVU_SELECT_UNIQUE
+                              : KTVU_SELECT_SEQUENTIAL;
   return FinishEntry(&found, info);
 }
 

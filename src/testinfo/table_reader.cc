@@ -10,6 +10,7 @@
 #include "src/frame/session.h"
 #include "src/frame/usr_value.h"
 #include "src/outside/ossvc32.h"
+#include "src/platform/path.h"
 #include "src/testinfo/param_common.h"
 #include "src/testinfo/testinfo.h"
 
@@ -45,14 +46,14 @@ int SetFileKey(ParamDataFile* record) {
 // Directory of the data file for a TableLocation value, and the location code.
 std::string TableDirectory(const std::string& location, const char* usr_path, int* code) {
   if (location == "Local") {
-    *code = 0;
-    return ScriptDir(usr_path);
+    *code = KTVU_LOCATION_SCRIPT_DIR;
+    return DirName(usr_path);
   }
   if (location == "Global") {
-    *code = 1;
+    *code = KTVU_LOCATION_GLOBAL_DIR;
     return Session().data_dir;
   }
-  *code = 2;
+  *code = KTVU_LOCATION_NAMED_DIR;
   return location;
 }
 
@@ -103,7 +104,7 @@ int ReadTableParam(const char* usr_path, ParamHandle param, TestInfo* info, int 
   std::string count_key = std::string(record->path) + ':' + record->delimiter + ':' + number;
   int count_result = CountDataFileLines(record.get(), table_key, count_key);
 
-  EntryPtr entry = NewEntry();
+  EntryPtr entry = NewParamEntry();
   if (!entry) return SetLastError(KTVU_E_NO_MEMORY, KTVU_MSG_OUT_OF_MEMORY);
   entry->value_for_each_vuser = -1;
   if (!HasAttrib(param, "GenerateNewVal", &value)) {
@@ -121,7 +122,7 @@ int ReadTableParam(const char* usr_path, ParamHandle param, TestInfo* info, int 
 
   // A unique parameter that takes a new value more than once may fix its values per
   // virtual user, unless blocks are allocated automatically.
-  if (entry->select_next_row == 2 && !once &&
+  if (entry->select_next_row == KTVU_SELECT_UNIQUE && !once &&
       HasAttrib(param, "auto_allocate_block_size", &value) && !value.empty() && value[0] == '0' &&
       HasAttrib(param, "value_for_each_vuser", &value)) {
     entry->value_for_each_vuser = DecimalValue(value);
@@ -135,7 +136,7 @@ int ReadTableParam(const char* usr_path, ParamHandle param, TestInfo* info, int 
 
 int ifGetParamInfo(const char* usr_path, ParamHandle param, TestInfo* info, int iterations,
                    const char* param_file) {
-  DataFilePtr record = NewDataFile();
+  DataFilePtr record = NewParamDataFile();
   if (!record) return SetLastError(KTVU_E_NO_MEMORY, KTVU_MSG_OUT_OF_MEMORY);
   std::string name;
   if (!HasAttrib(param, "ParamName", &name)) return InternalError(KTVU_E_PARAM_NAME, kReader);

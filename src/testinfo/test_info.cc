@@ -1,10 +1,9 @@
 // ktvu_get_test_info: a script's iteration count and every data-file parameter, read
 // through the session's parameter engine; ktvu_free_test_info releases the answer.
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "include/kt_pellam.h"
+#include "src/containers/caller_memory.h"
 #include "src/containers/link_lst.h"
 #include "src/frame/errors.h"
 #include "src/frame/session.h"
@@ -12,7 +11,7 @@
 #include "src/frame/usr_value.h"
 #include "src/outside/ossvc32.h"
 #include "src/outside/paramsvc.h"
-#include "src/platform/env.h"
+#include "src/platform/path.h"
 #include "src/testinfo/param_common.h"
 #include "src/testinfo/testinfo.h"
 
@@ -32,19 +31,18 @@ ParamFiles FindParamFiles(const char* usr_path) {
   ParamFiles files;
   std::string version;
   // Without a session these reads fail; their values then count as empty.
-  ReadUsrValue(usr_path, "General", "MajorVersion", "4", &version);
+  ReadUsrValue(usr_path, "General", "MajorVersion", "4", &version, Report::kQuiet);
   if (DecimalValue(version) <= 4) {
     files.local = usr_path;
     return files;
   }
   std::string value;
-  if (ReadUsrValue(usr_path, "General", "ParameterFile", "", &value) > 0) {
-    files.local = os_is_absolute_path_name(value.c_str()) != 0
-                      ? value
-                      : ScriptDir(usr_path) + kSeparator + value;
+  if (ReadUsrValue(usr_path, "General", "ParameterFile", "", &value, Report::kQuiet) > 0) {
+    files.local =
+        os_is_absolute_path_name(value.c_str()) != 0 ? value : JoinPath(DirName(usr_path), value);
   }
   // Taken as it stands: a relative value is not joined with any directory here.
-  if (ReadUsrValue(usr_path, "General", "GlobalParameterFile", "", &value) > 0) {
+  if (ReadUsrValue(usr_path, "General", "GlobalParameterFile", "", &value, Report::kQuiet) > 0) {
     files.global = value;
   }
   return files;
@@ -84,7 +82,7 @@ class SettingsFile {
     temporary_ = false;
     os_remove_file(path_.c_str(), 1);
     // Each call's file has a new name: left in the cache, they would pile up there.
-    ktvu_clear_cashed_file(path_.c_str());
+    DropIniFile(path_.c_str());
   }
 
   const std::string& path() const { return path_; }
@@ -125,11 +123,13 @@ class EngineList {
   CParamEngine* engine_;
 };
 
+}  // namespace
+
 int GetTestInfo(const char* usr_path, const char* run_settings, TestInfo** test_info) {
   KTVU_CHECK_ARG(usr_path != nullptr && run_settings != nullptr && test_info != nullptr, kOp);
 
   std::string type;
-  ReadUsrValue(usr_path, "General", "Type", "General", &type);
+  ReadUsrValue(usr_path, "General", "Type", "General", &type, Report::kQuiet);
   const bool is_sap = os_stricmp(type.c_str(), "sap") == 0;
   const ParamFiles files = FindParamFiles(usr_path);
 
@@ -142,18 +142,17 @@ int GetTestInfo(const char* usr_path, const char* run_settings, TestInfo** test_
     if (iterations < 0) return iterations;
   }
 
-  auto* info = static_cast<TestInfo*>(CallerMalloc(sizeof(TestInfo)));
+  TestInfo* info = NewListRecord();
   if (info == nullptr) return SetLastError(KTVU_E_NO_MEMORY, KTVU_MSG_OUT_OF_MEMORY);
-  std::memset(info, 0, sizeof(TestInfo));
   *test_info = info;  // the caller's from here on, also when the call fails
   // No comparison: two parameters on one data file are two entries.
-  if (list_init(info, nullptr, &std::free) == 0) {
-    std::free(info);
+  if (list_init(info, nullptr, CallerFree) == 0) {
+    FreeListRecord(info);
     *test_info = nullptr;
     return SetLastError(KTVU_E_NO_MEMORY, KTVU_MSG_OUT_OF_MEMORY);
   }
 
-  CParamEngine* engine = Session().param_engine;
+  CParamEngine* engine = Session().param_engine.get();
   if (engine == nullptr) return InternalError(KTVU_E_PARAM_ENGINE, kOp);
   EngineList engine_list(engine);
   // The global file first, so that its parameters are listed first.
@@ -183,7 +182,16 @@ int GetTestInfo(const char* usr_path, const char* run_settings, TestInfo** test_
   return SetLastError(code, KTVU_MSG_DATA_FILES);
 }
 
-}  // namespace
+void FreeTestInfo(TestInfo* test_info) {
+  if (test_info == nullptr) return;
+  // The list releases the entries; their data-file records go first, here.
+  for (void* item = list_first(test_info); item != nullptr; item = list_next(test_info)) {
+    auto* entry = static_cast<ParamEntry*>(item);
+    CallerFree(entry->data_file);
+    entry->data_file = nullptr;
+  }
+  FreeListRecord(test_info);
+}
 
 }  // namespace ktvu
 
@@ -195,15 +203,7 @@ int ktvu_get_test_info(const char* usr_path, const char* run_settings, TestInfo*
 }
 
 int ktvu_free_test_info(TestInfo* test_info) {
-  if (test_info == nullptr) return 0;
-  // The list releases the entries; their data-file records go first, here.
-  for (void* item = list_first(test_info); item != nullptr; item = list_next(test_info)) {
-    auto* entry = static_cast<ParamEntry*>(item);
-    std::free(entry->data_file);
-    entry->data_file = nullptr;
-  }
-  list_clear(test_info);
-  std::free(test_info);
+  ktvu::FreeTestInfo(test_info);
   return 0;
 }
 

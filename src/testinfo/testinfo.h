@@ -14,15 +14,25 @@
 namespace ktvu {
 
 // ---------------------------------------------------------------------------------
+// Test information.
+
+// ktvu_get_test_info inside the library: the test information of the script with the
+// settings run_settings (an absolute settings path or the settings text) in *test_info,
+// with its code and message.
+int GetTestInfo(const char* usr_path, const char* run_settings, TestInfo** test_info);
+// Releases test information and its records; null is accepted.
+void FreeTestInfo(TestInfo* test_info);
+
+// ---------------------------------------------------------------------------------
 // Key lists and action texts.
 
 // Size of the first key-list buffer and of the action sections' first read.
 constexpr int kKeyListFirstSize = 10240;
 
-// Reads the key list of section into a malloc buffer stored in *keys, doubling it until
-// the list fits. Returns the buffer's size, or a negative code; after a failed read or
-// a failed growth *keys still holds a buffer for the caller to free (null only when
-// the first allocation failed).
+// Reads the key list of section into a malloc buffer stored in *keys: kKeyListFirstSize
+// bytes, doubled until the list fits. Returns the buffer's size, or a negative code;
+// after a failed read or a failed growth *keys still holds a buffer for the caller to
+// free (null only when the first allocation failed).
 int ktvu_read_section_keys(const char* usr_path, char** keys, const char* section);
 
 // Names matched exactly, with case: the keys of a script's "ExtraFiles".
@@ -61,12 +71,6 @@ using LineCounter = int (*)(const char* path, const char* delimiter, int* start_
 // Replaces the line counter (null restores GetNumberOfLinesEx); returns the previous one.
 // Tests and benchmarks count or fail calls with it.
 LineCounter SetLineCounter(LineCounter counter);
-
-// ---------------------------------------------------------------------------------
-// Blocks handed to callers (malloc/realloc/free), through the platform seam's
-// allocation hook so that tests can make them fail.
-void* CallerMalloc(size_t size);
-void* CallerRealloc(void* block, size_t size);
 
 }  // namespace ktvu
 

@@ -77,4 +77,15 @@ TEST(TypicalRequest, PreparesTheSampleScriptForARun) {
   EXPECT_KTVU(0, ktvu_end());
 }
 
+// A caller checks that the library it loaded is the one its header describes, before
+// any session exists.
+TEST(TypicalRequest, LibraryVersionMatchesTheHeader) {
+  const std::string from_parts = std::to_string(KTVU_VERSION_MAJOR) + "." +
+                                 std::to_string(KTVU_VERSION_MINOR) + "." +
+                                 std::to_string(KTVU_VERSION_PATCH);
+  EXPECT_EQ(from_parts, KTVU_VERSION_STRING);
+  ASSERT_NE(nullptr, ktvu_version());
+  EXPECT_STREQ(KTVU_VERSION_STRING, ktvu_version());
+}
+
 }  // namespace

@@ -4,9 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "src/containers/link_lst.h"
 #include "src/frame/session.h"
-#include "src/outside/memsvc.h"
 
 namespace ktvu {
 namespace test {
@@ -24,31 +22,6 @@ std::vector<File> Entries(const FileNameList* list) {
   }
   return files;
 }
-
-namespace {
-int g_node_budget = 0;
-int g_refused = 0;
-ListAlloc g_previous_alloc = nullptr;
-
-void* BudgetAlloc(size_t size) {
-  if (g_node_budget <= 0) {
-    ++g_refused;
-    return nullptr;
-  }
-  --g_node_budget;
-  return maw_malloc(size);
-}
-}  // namespace
-
-NodeBudget::NodeBudget(int budget) {
-  g_node_budget = budget;
-  g_refused = 0;
-  g_previous_alloc = list_set_alloc(BudgetAlloc);
-}
-
-NodeBudget::~NodeBudget() { list_set_alloc(g_previous_alloc); }
-
-int NodeBudget::refused() const { return g_refused; }
 
 std::string Canon(const std::string& path) {
   return std::filesystem::path(path).lexically_normal().string();

@@ -37,18 +37,6 @@ std::vector<File> Sorted(std::vector<File> files);
 std::string TableParam(const std::string& name, const std::string& table,
                        const std::string& location);
 
-// List nodes come from a budget while one of these lives; every node past the budget is
-// refused. The list allocator in force before is put back at the end.
-class NodeBudget {
- public:
-  explicit NodeBudget(int budget);
-  ~NodeBudget();
-  NodeBudget(const NodeBudget&) = delete;
-  NodeBudget& operator=(const NodeBudget&) = delete;
-  // How many nodes were refused.
-  int refused() const;
-};
-
 class FileSetsTest : public ::testing::Test {
  protected:
   void SetUp() override;

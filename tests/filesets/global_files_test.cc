@@ -6,6 +6,7 @@
 
 #include "include/kt_pellam.h"
 #include "tests/filesets/filesets_fixture.h"
+#include "tests/support/alloc_sweep.h"
 
 namespace ktvu {
 namespace test {
@@ -167,30 +168,64 @@ TEST_F(GlobalFilesTest, EveryNodeFailureGivesNoList) {
   const std::string usr =
       WriteScript("GlobalParameterFile=g.prm\n", "[Components]\na.dll=\nb.dll=\n");
   const std::string cfg = Cfg();
-  int failures = 0;
-  for (int budget = 0;; ++budget) {
-    SCOPED_TRACE(budget);
-    FileNameList* list = nullptr;
-    int rc = 0;
-    int refused = 0;
-    {
-      NodeBudget nodes(budget);
-      rc = ktvu_get_global_files(usr.c_str(), cfg.c_str(), &list);
-      refused = nodes.refused();
-    }
-    std::vector<File> files = Entries(list);
-    ktvu_free_filename_list(list);
-    if (refused == 0) {
-      EXPECT_KTVU(0, rc);
-      EXPECT_EQ(3u, files.size());
-      break;
-    }
-    ++failures;
-    EXPECT_EQ(KTVU_E_NO_MEMORY, rc);
-    EXPECT_EQ(nullptr, list);
-    EXPECT_EQ("Error (-81011): KT_PELLAM: Out of memory.", LastError());
-  }
+  FileNameList* list = nullptr;
+  int rc = 0;
+  int failures = SweepAllocations(
+      Allocations::kListNodes,
+      [&] {
+        list = nullptr;
+        rc = ktvu_get_global_files(usr.c_str(), cfg.c_str(), &list);
+      },
+      [&](bool refused) {
+        std::vector<File> files = Entries(list);
+        ktvu_free_filename_list(list);
+        if (!refused) {
+          EXPECT_KTVU(0, rc);
+          EXPECT_EQ(3u, files.size());
+          return;
+        }
+        EXPECT_EQ(KTVU_E_NO_MEMORY, rc);
+        EXPECT_EQ(nullptr, list);
+        EXPECT_EQ("Error (-81011): KT_PELLAM: Out of memory.", LastError());
+      });
   EXPECT_GE(failures, 4);  // the list, the test information and the three entries
+}
+
+// Every allocation behind the hook, not only list nodes: the list and its entries, the
+// test information with its records, the row-count table's items. A run either lists
+// everything or gives no list; none leaves memory behind.
+TEST_F(GlobalFilesTest, EveryAllocationFailureGivesAWholeListOrNone) {
+  box_.Write("global/cities.dat", "City\nOslo\nLima\n");
+  box_.Write("scripts/s/s.prm", TableParam("City", "cities.dat", "Global") +
+                                    TableParam("Town", "cities.dat", "Global"));
+  const std::string usr =
+      WriteScript("ParameterFile=s.prm\nGlobalParameterFile=g.prm\n", "[Components]\na.dll=\n");
+  const std::string cfg = Cfg();
+  FileNameList* list = nullptr;
+  int rc = 0;
+  int refused_whole = 0;
+  int failures = SweepAllocations(
+      Allocations::kHooked,
+      [&] {
+        list = nullptr;
+        rc = ktvu_get_global_files(usr.c_str(), cfg.c_str(), &list);
+      },
+      [&](bool refused) {
+        std::vector<File> files = Entries(list);
+        ktvu_free_filename_list(list);
+        if (rc == 0) {
+          // Only what the session remembers on the side could not be had.
+          EXPECT_EQ(3u, files.size());
+          if (refused) ++refused_whole;
+          return;
+        }
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(KTVU_E_NO_MEMORY, rc);
+        EXPECT_EQ(nullptr, list);
+        EXPECT_EQ("Error (-81011): KT_PELLAM: Out of memory.", LastError());
+      });
+  // The list, the test information, two records of each parameter and three entries.
+  EXPECT_GE(failures - refused_whole, 9);
 }
 
 }  // namespace

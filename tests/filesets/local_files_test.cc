@@ -8,6 +8,7 @@
 
 #include "include/kt_pellam.h"
 #include "tests/filesets/filesets_fixture.h"
+#include "tests/support/alloc_sweep.h"
 #include "tests/support/fault_env.h"
 
 namespace ktvu {
@@ -342,6 +343,38 @@ TEST_F(LocalFilesTest, ComponentsCutKeepWhatFitted) {
   }
 }
 
+// The "Components" list is taken at the size the descriptor's earlier reads reached:
+// 6144 bytes, doubled for each earlier list or value that would not fit it.
+TEST_F(LocalFilesTest, ComponentsAreTakenAtTheSizeOfTheLongestEarlierRead) {
+  std::string components = "[Components]\n";
+  for (int i = 0; i < 500; ++i) components += "component_" + std::to_string(1000 + i) + ".dll=\n";
+  std::string long_extra = "[ExtraFiles]\n";
+  for (int i = 0; i < 400; ++i) long_extra += "extra_file_" + std::to_string(10000 + i) + ".txt=\n";
+  const std::string long_name(7000, 'p');
+  struct Case {
+    const char* name;
+    std::string general;
+    std::string sections;
+    int code;
+  } cases[] = {
+      {"first size", "", components, KTVU_E_TOO_SMALL},
+      {"after a long key list", "", long_extra + components, 0},
+      {"after a long value", "ParameterFile=" + long_name + "\n", components, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string usr = WriteScript(c.general, c.sections);
+    std::vector<File> files;
+    EXPECT_KTVU(c.code, Local(usr, &files));
+    const size_t listed = OfKind(files, KTVU_FILE_COMPONENT).size();
+    if (c.code == 0) {
+      EXPECT_EQ(500u, listed);
+    } else {
+      EXPECT_LT(listed, 500u);
+    }
+  }
+}
+
 // Key lists several times the first buffer's size are read whole.
 TEST_F(LocalFilesTest, WorkBufferGrows) {
   std::string extra = "[ExtraFiles]\n";
@@ -357,66 +390,68 @@ TEST_F(LocalFilesTest, WorkBufferGrows) {
   EXPECT_EQ(2000u, OfKind(files, KTVU_FILE_ACTION_SOURCE).size());
 }
 
-// Refuses the one allocation of the given size: the work buffer's first growth.
-class RefuseSize : public FaultEnv {
- public:
-  explicit RefuseSize(size_t size) : size_(size) {}
-  bool AllowAllocation(size_t size) override {
-    if (size == size_) {
-      ++refused_;
-      return false;
-    }
-    return FaultEnv::AllowAllocation(size);
-  }
-  int refused() const { return refused_; }
-
- private:
-  size_t size_;
-  int refused_ = 0;
-};
-
-TEST_F(LocalFilesTest, FailedGrowthGivesNoList) {
-  std::string extra = "[ExtraFiles]\n";
-  for (int i = 0; i < 1000; ++i) extra += "extra_file_" + std::to_string(10000 + i) + ".txt=\n";
-  const std::string usr = WriteScript("", extra);
-  const std::string cfg = Cfg();
-  RefuseSize faults(2 * 6144);
-  FileNameList* list = nullptr;
-  EXPECT_KTVU(KTVU_E_NO_MEMORY, ktvu_get_local_files(usr.c_str(), cfg.c_str(), &list, 0));
-  EXPECT_EQ(1, faults.refused());
-  EXPECT_EQ(nullptr, list);
-  EXPECT_EQ("Error (-81011): KT_PELLAM: Out of memory.", LastError());
-}
-
 TEST_F(LocalFilesTest, EveryNodeFailureGivesNoList) {
   WriteProtocol("Proto", "RunTimeExtraFileExt=*.hit\nRunTimeExtraDir=present\n");
   box_.Write("scripts/s/a.hit", "");
   box_.MakeDir("scripts/s/present");
   const std::string usr = WriteScript("", "[ExtraFiles]\nx.txt=\n[Actions]\nAction=Action.c\n");
   const std::string cfg = Cfg();
-  int failures = 0;
-  for (int budget = 0;; ++budget) {
-    SCOPED_TRACE(budget);
-    FileNameList* list = nullptr;
-    int rc = 0;
-    int refused = 0;
-    {
-      NodeBudget nodes(budget);
-      rc = ktvu_get_local_files(usr.c_str(), cfg.c_str(), &list, 0);
-      refused = nodes.refused();
-    }
-    std::vector<File> files = Entries(list);
-    ktvu_free_filename_list(list);
-    if (refused == 0) {
-      EXPECT_KTVU(0, rc);
-      EXPECT_EQ(6u, files.size());
-      break;
-    }
-    ++failures;
-    EXPECT_EQ(KTVU_E_NO_MEMORY, rc);
-    EXPECT_EQ(nullptr, list);
-  }
+  FileNameList* list = nullptr;
+  int rc = 0;
+  int failures = SweepAllocations(
+      Allocations::kListNodes,
+      [&] {
+        list = nullptr;
+        rc = ktvu_get_local_files(usr.c_str(), cfg.c_str(), &list, 0);
+      },
+      [&](bool refused) {
+        std::vector<File> files = Entries(list);
+        ktvu_free_filename_list(list);
+        if (!refused) {
+          EXPECT_KTVU(0, rc);
+          EXPECT_EQ(6u, files.size());
+          return;
+        }
+        EXPECT_EQ(KTVU_E_NO_MEMORY, rc);
+        EXPECT_EQ(nullptr, list);
+      });
   EXPECT_GE(failures, 8);  // the list, the test information and the six entries
+}
+
+// Every allocation behind the hook: the work buffer, the list and its entries, the test
+// information with its records. A run either lists everything or gives no list; none
+// leaves memory behind.
+TEST_F(LocalFilesTest, EveryAllocationFailureGivesAWholeListOrNone) {
+  box_.Write("scripts/s/users.dat", "User\nann\n");
+  box_.Write("scripts/s/s.prm", TableParam("User", "users.dat", "Local"));
+  const std::string usr =
+      WriteScript("ParameterFile=s.prm\n", "[ExtraFiles]\nx.txt=\n[Actions]\nAction=Action.c\n");
+  const std::string cfg = Cfg();
+  FileNameList* list = nullptr;
+  int rc = 0;
+  int refused_whole = 0;
+  int failures = SweepAllocations(
+      Allocations::kHooked,
+      [&] {
+        list = nullptr;
+        rc = ktvu_get_local_files(usr.c_str(), cfg.c_str(), &list, 0);
+      },
+      [&](bool refused) {
+        std::vector<File> files = Entries(list);
+        ktvu_free_filename_list(list);
+        if (rc == 0) {
+          EXPECT_EQ(6u, files.size());
+          if (refused) ++refused_whole;
+          return;
+        }
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(KTVU_E_NO_MEMORY, rc);
+        EXPECT_EQ(nullptr, list);
+        EXPECT_EQ("Error (-81011): KT_PELLAM: Out of memory.", LastError());
+      });
+  // The work buffer, the list, the test information, the parameter's two records and
+  // the six entries.
+  EXPECT_GE(failures - refused_whole, 11);
 }
 
 TEST_F(LocalFilesTest, FailuresBeforeAnyList) {

@@ -367,7 +367,7 @@ TEST_F(SessionTest, StartAndInitResetTheSkipFlag) {
 
 TEST_F(SessionTest, InitEmptiesTheLineCountCache) {
   box_.Install();
-  Session().line_count_cache["a.dat"] = 3;
+  Session().line_count_cache["a.dat"] = {3, 0};
   ASSERT_KTVU(0, ktvu_init("/data"));
   EXPECT_TRUE(Session().line_count_cache.empty());
 }

@@ -11,6 +11,7 @@
 
 #include "include/kt_pellam.h"
 #include "tests/support/fault_env.h"
+#include "tests/support/key_list.h"
 #include "tests/support/sandbox.h"
 
 namespace ktvu {
@@ -19,6 +20,7 @@ namespace {
 using test::FaultEnv;
 using test::LastError;
 using test::Sandbox;
+using test::SplitKeyList;
 
 constexpr char kUsr[] =
     "[General]\n"
@@ -29,13 +31,6 @@ constexpr char kUsr[] =
     "begin_run=begin_run.c\n"
     "Action=Action.c\n"
     "finish_run=finish_run.c\n";
-
-// The strings of a list (NUL-terminated strings ended by an empty string).
-std::vector<std::string> List(const char* buffer) {
-  std::vector<std::string> items;
-  for (const char* p = buffer; *p != '\0'; p += std::strlen(p) + 1) items.push_back(p);
-  return items;
-}
 
 class UsrAccessTest : public ::testing::Test {
  protected:
@@ -99,10 +94,11 @@ TEST_F(UsrAccessTest, ListReadsReturnTheSizeAndSignalACutKeyList) {
   Start();
   std::vector<char> out(100, '#');
   EXPECT_EQ(100, ktvu_get_usr_param(usr_.c_str(), nullptr, nullptr, nullptr, out.data(), 100));
-  EXPECT_EQ((std::vector<std::string>{"General", "Actions"}), List(out.data()));
+  EXPECT_EQ((std::vector<std::string>{"General", "Actions"}), SplitKeyList(out.data()));
 
   EXPECT_EQ(100, ktvu_get_usr_param(usr_.c_str(), "Actions", nullptr, nullptr, out.data(), 100));
-  EXPECT_EQ((std::vector<std::string>{"begin_run", "Action", "finish_run"}), List(out.data()));
+  EXPECT_EQ((std::vector<std::string>{"begin_run", "Action", "finish_run"}),
+            SplitKeyList(out.data()));
 
   EXPECT_EQ(18, ktvu_get_usr_param(usr_.c_str(), "Actions", nullptr, nullptr, out.data(), 20));
 
@@ -114,7 +110,8 @@ TEST_F(UsrAccessTest, ListReadsReturnTheSizeAndSignalACutKeyList) {
     size *= 2;
     buffer.resize(size);
   }
-  EXPECT_EQ((std::vector<std::string>{"begin_run", "Action", "finish_run"}), List(buffer.data()));
+  EXPECT_EQ((std::vector<std::string>{"begin_run", "Action", "finish_run"}),
+            SplitKeyList(buffer.data()));
 }
 
 TEST_F(UsrAccessTest, ReadersNeedAStartedSessionAndLeaveTheOutputAlone) {
@@ -184,7 +181,7 @@ TEST_F(UsrAccessTest, SectionGivesItsEntriesAndSignalsACut) {
   EXPECT_EQ(0, ktvu_get_section(usr_.c_str(), "Actions", out, sizeof out));
   EXPECT_EQ((std::vector<std::string>{"begin_run=begin_run.c", "Action=Action.c",
                                       "finish_run=finish_run.c"}),
-            List(out));
+            SplitKeyList(out));
   EXPECT_EQ(30, ktvu_get_section(usr_.c_str(), "Actions", out, 32));
   EXPECT_EQ(0, ktvu_get_section(usr_.c_str(), "NoSuchSection", out, sizeof out));
   EXPECT_STREQ("", out);
@@ -276,7 +273,7 @@ TEST_F(UsrAccessTest, SectionRecordsGrowsUntilTheWholeKeyListFits) {
     ASSERT_NE(nullptr, block);
     EXPECT_GT(size, 1024);
     EXPECT_EQ(0, size & (size - 1)) << "a power of two";
-    std::vector<std::string> keys = List(block);
+    std::vector<std::string> keys = SplitKeyList(block);
     ASSERT_EQ(5000u, keys.size());
     EXPECT_EQ("Action0", keys.front());
     EXPECT_EQ("Action4999", keys.back());
@@ -286,7 +283,7 @@ TEST_F(UsrAccessTest, SectionRecordsGrowsUntilTheWholeKeyListFits) {
 
   char* block = nullptr;
   EXPECT_EQ(1024, ktvu_get_section_records(usr_.c_str(), "Actions", nullptr, &block));
-  EXPECT_EQ((std::vector<std::string>{"begin_run", "Action", "finish_run"}), List(block));
+  EXPECT_EQ((std::vector<std::string>{"begin_run", "Action", "finish_run"}), SplitKeyList(block));
   std::free(block);
   // A block given on entry is grown to 2048 bytes before the first read.
   block = static_cast<char*>(std::malloc(1));

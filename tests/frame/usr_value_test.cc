@@ -9,19 +9,14 @@
 #include <vector>
 
 #include "include/kt_pellam.h"
+#include "tests/support/key_list.h"
 #include "tests/support/sandbox.h"
 
 namespace ktvu {
 namespace {
 
 using test::Sandbox;
-
-// The strings of a list (NUL-terminated strings ended by an empty string).
-std::vector<std::string> List(const std::vector<char>& list) {
-  std::vector<std::string> items;
-  for (const char* p = list.data(); *p != '\0'; p += std::strlen(p) + 1) items.push_back(p);
-  return items;
-}
+using test::SplitKeyList;
 
 class UsrValueTest : public ::testing::Test {
  protected:
@@ -68,24 +63,25 @@ TEST_F(UsrValueTest, ListsLongerThanTheFirstBufferAreReadWhole) {
   }
   std::string path = box_.Write("s.usr", text + "[General]\nType=Multi\n");
 
-  std::vector<char> list;
-  EXPECT_EQ(0, ReadUsrKeyList(path.c_str(), "Actions", &list));
-  EXPECT_EQ(keys, List(list));
-  EXPECT_EQ(0, ReadUsrSection(path.c_str(), "Actions", &list));
-  EXPECT_EQ(entries, List(list));
+  IniList list = ReadIniKeys(path.c_str(), "Actions", Report::kMessage);
+  EXPECT_EQ(0, list.code);
+  EXPECT_EQ(keys, SplitKeyList(list.items.c_str()));
+  list = ReadIniEntries(path.c_str(), "Actions", Report::kMessage);
+  EXPECT_EQ(0, list.code);
+  EXPECT_EQ(entries, SplitKeyList(list.items.c_str()));
 }
 
 TEST_F(UsrValueTest, AFileThatCannotBeReadGivesItsCodeAndEmptyResults) {
   std::string missing = box_.Path("none.usr");
   std::string value = "stale";
-  std::vector<char> list(4, 'x');
   EXPECT_EQ(KTVU_E_FILE_MISSING, ReadUsrValue(missing.c_str(), "General", "Type", "d", &value));
   EXPECT_EQ("", value);
-  EXPECT_EQ(KTVU_E_FILE_MISSING, ReadUsrKeyList(missing.c_str(), "General", &list));
-  EXPECT_EQ(std::vector<char>(2, '\0'), list);
-  list.assign(4, 'x');
-  EXPECT_EQ(KTVU_E_FILE_MISSING, ReadUsrSection(missing.c_str(), "General", &list));
-  EXPECT_EQ(std::vector<char>(2, '\0'), list);
+  IniList list = ReadIniKeys(missing.c_str(), "General", Report::kMessage);
+  EXPECT_EQ(KTVU_E_FILE_MISSING, list.code);
+  EXPECT_EQ("", list.items);
+  list = ReadIniEntries(missing.c_str(), "General", Report::kMessage);
+  EXPECT_EQ(KTVU_E_FILE_MISSING, list.code);
+  EXPECT_EQ("", list.items);
 }
 
 }  // namespace

@@ -50,6 +50,13 @@ int main(void) {
 
   for (i = 0; i < sizeof(codes) / sizeof(codes[0]); ++i) check(codes[i] == expected[i], "code");
   check(KTVU_PLATFORM_LINUX == 4 && KTVU_PLATFORM_WINDOWS_CONTAINER == 20, "platform codes");
+  check(KTVU_LOCATION_SCRIPT_DIR == 0 && KTVU_LOCATION_GLOBAL_DIR == 1 &&
+            KTVU_LOCATION_NAMED_DIR == 2,
+        "data-file locations");
+  check(KTVU_SELECT_RANDOM == 0 && KTVU_SELECT_SEQUENTIAL == 1 && KTVU_SELECT_UNIQUE == 2 &&
+            KTVU_SELECT_OTHER == 3,
+        "row selections");
+  check(strcmp(ktvu_version(), KTVU_VERSION_STRING) == 0, "library version");
 
   /* The records as a C caller fills and walks them. */
   memset(&sentinel, 0, sizeof(sentinel));

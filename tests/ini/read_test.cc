@@ -1,8 +1,11 @@
 // The reading rules of the INI reader, as a table of texts and questions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -88,6 +91,19 @@ std::vector<std::string> Sections(const Document& doc) {
   return names;
 }
 
+// True when doc lists a section of that name, without regard to ASCII case.
+bool HasSection(const Document& doc, std::string_view section) {
+  bool found = false;
+  doc.ForEachSection([&](std::string_view name) {
+    found = found || (name.size() == section.size() &&
+                      std::equal(name.begin(), name.end(), section.begin(), [](char a, char b) {
+                        return std::tolower(static_cast<unsigned char>(a)) ==
+                               std::tolower(static_cast<unsigned char>(b));
+                      }));
+  });
+  return found;
+}
+
 std::vector<std::pair<std::string, std::string>> Keys(const Document& doc, const char* s) {
   std::vector<std::pair<std::string, std::string>> keys;
   doc.ForEachKey(s, [&](std::string_view k, std::string_view v) { keys.emplace_back(k, v); });
@@ -102,8 +118,8 @@ TEST(IniRead, ListsShowEveryOccurrenceInFileOrder) {
   EXPECT_EQ((KV{{"k", "1"}, {"K", "3"}, {"", "4"}}), Keys(doc, " B "));
   EXPECT_TRUE(Keys(doc, "a").empty());
   EXPECT_TRUE(Keys(doc, "missing").empty());
-  EXPECT_TRUE(doc.HasSection("A"));
-  EXPECT_FALSE(doc.HasSection("c"));
+  EXPECT_TRUE(HasSection(doc, "A"));
+  EXPECT_FALSE(HasSection(doc, "c"));
 }
 
 // Many keys and sections: every key is found through the hashed index, duplicates
@@ -230,12 +246,61 @@ TEST(IniRead, SetReindexes) {
   EXPECT_EQ("[S]\nk=1\nj=2\n", doc.text());
 }
 
+// Edits made in place (a new value for a key the document holds) and those that
+// re-index: after every edit of a random sequence the text is what EditText writes, and
+// every answer is what a fresh parse of that text gives.
+TEST(IniRead, SetAgreesWithEditAndFreshParse) {
+  std::mt19937 rng(7);
+  const char* pieces[] = {"[",       "]",    "=",          ";",           "\"",
+                          " ",       "\t",   "\r",         "\n",          "\r\n",
+                          "a",       "A",    "b",          "ab",          "\n[a]\n",
+                          "\n[B]\n", "=x\n", "\n a = 1\n", "\nb=\"q\"\n", "\xEF\xBB\xBF"};
+  const char* names[] = {"", "a", "A", "b", "ab", " a ", "x"};
+  const char* values[] = {"", "1", "a longer value", " padded ", "\"q\"", "x=y", nullptr};
+  auto pick = [&rng](const auto& table) { return table[rng() % (sizeof table / sizeof *table)]; };
+  for (int round = 0; round < 1500; ++round) {
+    std::string text;
+    int count = static_cast<int>(rng() % 40);
+    for (int i = 0; i < count; ++i) text += pick(pieces);
+    Document doc;
+    doc.Parse(text);
+    for (int edit = 0; edit < 6; ++edit) {
+      const char* section = pick(names);
+      const char* key = rng() % 8 == 0 ? nullptr : pick(names);
+      const char* value = pick(values);
+      std::string expected;
+      ASSERT_TRUE(EditText(doc.text(), section, key, value, &expected));
+      ASSERT_TRUE(doc.Set(section, key, value));
+      ASSERT_EQ(expected, doc.text()) << ::testing::PrintToString(text);
+      Document fresh;
+      fresh.Parse(expected);
+      for (const char* s : names) {
+        EXPECT_EQ(HasSection(fresh, s), HasSection(doc, s));
+        std::vector<std::string> keys, fresh_keys;
+        doc.ForEachKey(s, [&](std::string_view k, std::string_view v) {
+          keys.push_back(std::string(k) + "=" + std::string(v));
+        });
+        fresh.ForEachKey(s, [&](std::string_view k, std::string_view v) {
+          fresh_keys.push_back(std::string(k) + "=" + std::string(v));
+        });
+        ASSERT_EQ(fresh_keys, keys) << ::testing::PrintToString(expected);
+        for (const char* k : names) {
+          std::string_view got, want;
+          ASSERT_EQ(fresh.Get(s, k, &want), doc.Get(s, k, &got))
+              << ::testing::PrintToString(expected) << " [" << s << "] " << k;
+          EXPECT_EQ(want, got);
+        }
+      }
+    }
+  }
+}
+
 TEST(IniRead, LoadMissingFileIsEmpty) {
   Document doc;
   doc.Parse("[S]\nk=v\n");
   EXPECT_FALSE(doc.Load("/nonexistent/dir/file.ini"));
   EXPECT_TRUE(doc.text().empty());
-  EXPECT_FALSE(doc.HasSection("S"));
+  EXPECT_FALSE(HasSection(doc, "S"));
 }
 
 }  // namespace

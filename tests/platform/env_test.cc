@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -149,6 +150,15 @@ TEST(PosixEnvTest, AbsolutePathIsLexical) {
   std::string cwd = env->AbsolutePath(".");
   ASSERT_TRUE(IsSeparator(cwd[0]));
   EXPECT_EQ(cwd + "/x.dat", env->AbsolutePath("sub\\..\\x.dat"));
+}
+
+// In the root the working directory ends with its separator: a relative name must not
+// come out as "//x.dat", which reads as a network name.
+TEST(PosixEnvTest, AbsolutePathFromTheRoot) {
+  ASSERT_EQ(0, chdir("/"));
+  Env* env = Env::Default();
+  EXPECT_EQ("/x.dat", env->AbsolutePath("x.dat"));
+  EXPECT_EQ("/", env->AbsolutePath("."));
 }
 
 TEST(FaultEnvTest, SkipsCountsAndMatchesPaths) {

@@ -8,6 +8,45 @@
 namespace ktvu {
 namespace {
 
+// The parts of a path and joining: one answer for every caller. Joins use the native
+// separator ('/' here).
+TEST(PathPartsTest, Table) {
+  struct Case {
+    const char* path;
+    const char* dir;          // DirName(path)
+    const char* base;         // BaseName(path)
+    const char* join_path;    // JoinPath(path, "n"): path taken as a directory
+    const char* join_parent;  // JoinPath(DirName(path), "n"): a file beside path
+  };
+  const Case cases[] = {
+      {"a/b/c.usr", "a/b", "c.usr", "a/b/c.usr/n", "a/b/n"},
+      {"a\\b\\c.usr", "a\\b", "c.usr", "a\\b\\c.usr/n", "a\\b/n"},
+      // A bare name has no directory part: the file beside it is in the working directory.
+      {"c.usr", "", "c.usr", "c.usr/n", "n"},
+      {"", "", "", "n", "n"},
+      // A script at the root: its directory is the root, and nothing doubles a separator.
+      {"/c.usr", "/", "c.usr", "/c.usr/n", "/n"},
+      {"\\c.usr", "\\", "c.usr", "\\c.usr/n", "\\n"},
+      {"/", "/", "", "/n", "/n"},
+      {"//x", "/", "x", "//x/n", "/n"},
+      {"C:\\y.usr", "C:\\", "y.usr", "C:\\y.usr/n", "C:\\n"},
+      {"C:/x/y.usr", "C:/x", "y.usr", "C:/x/y.usr/n", "C:/x/n"},
+      // A directory that ends with a separator: joined without a second one.
+      {"dir/", "dir", "", "dir/n", "dir/n"},
+      {"dir\\", "dir", "", "dir\\n", "dir/n"},
+      {"a//b", "a", "b", "a//b/n", "a/n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(c.dir, DirName(c.path));
+    EXPECT_EQ(c.base, BaseName(c.path));
+    EXPECT_EQ(c.join_path, JoinPath(c.path, "n"));
+    EXPECT_EQ(c.join_parent, JoinPath(DirName(c.path), "n"));
+  }
+  EXPECT_EQ("/opt/dat/protocols/", JoinPath("/opt", {"dat", "protocols", ""}));
+  EXPECT_EQ("a/b", JoinPath("", {"a", "b"}));
+}
+
 TEST(CanonicalizePathTest, Table) {
   struct Case {
     const char* in;

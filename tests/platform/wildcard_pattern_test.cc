@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "src/platform/path.h"
+#include "tests/platform/wildcard_match.h"
 
 namespace ktvu {
 namespace {
+
+using test::WildcardMatch;
 
 enum class Kind { kChar, kStar, kDosStar, kDosQm, kDosDot };
 struct Token {

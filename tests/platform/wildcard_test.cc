@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "src/platform/path.h"
+#include "tests/platform/wildcard_match.h"
 #include "tests/support/sandbox.h"
 
 namespace ktvu {
 namespace {
+
+using test::WildcardMatch;
 
 TEST(WildcardMatchTest, Table) {
   struct Case {

@@ -156,6 +156,21 @@ TEST_F(KtpQueryTest, ScriptQueries) {
                                     untyped.c_str(), "Pellam", "List", "", dst, 32));
 }
 
+// A script whose protocol list cannot be read gives -81001 without a message: the
+// failed read of its descriptor leaves the last message as it was.
+TEST_F(KtpQueryTest, AnUnreadableDescriptorGivesNoListAndNoMessage) {
+  const std::string missing = box_.Path("scripts/none/none.usr");
+  char dst[32];
+  ASSERT_EQ(KTVU_E_INTERNAL, ktvu_ktp_get_int_from_usr("x.usr", "Pellam", "Flag", 0, nullptr));
+  const std::string before = LastError();
+  EXPECT_EQ(KTVU_E_NO_USR_PATH,
+            ktvu_ktp_get_int_from_usr(missing.c_str(), "Pellam", "Flag", 0, "0"));
+  EXPECT_EQ(before, LastError());
+  EXPECT_EQ(KTVU_E_NO_USR_PATH, ktvu_get_all_ktp_key_from_script_as_unique(
+                                    missing.c_str(), "Pellam", "List", "", dst, 32));
+  EXPECT_EQ(before, LastError());
+}
+
 TEST_F(KtpQueryTest, ThreadsByPlatform) {
   Ktp("t", "[Pellam]\nEnableThreads=1\nEnableThreadsLinux=1\nEnableThreadsSunOS=0\n");
   Ktp("t2", "[Pellam]\nEnableThreads=0\nEnableThreadsLinux=1\n");

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "include/kt_pellam.h"
-#include "src/platform/profile.h"
+#include "src/ini/profile.h"
 #include "tests/support/sandbox.h"
 
 namespace ktvu {

@@ -2,6 +2,7 @@
 // refresh, their exit codes, text and JSON.
 #include <stdlib.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -41,9 +42,9 @@ TEST_F(ToolTest, PrepareBuildsRunLogic) {
 TEST_F(ToolTest, PrepareCopiesGivenFilesAsText) {
   std::string web = box_.Script("web_basic");
   ToolRun run =
-      RunTool(box_, {"prepare", web, "--cfg", web + "/default.cfg", "--usp", web + "/default.usp",
-                     "--out-cfg", box_.Path("out/w.cfg"), "--out-usp", box_.Path("out/w.usp"),
-                     "--force", "--install", install_});
+      RunTool(box_, {"prepare", web, "--settings", web + "/default.cfg", "--usp",
+                     web + "/default.usp", "--out-cfg", box_.Path("out/w.cfg"), "--out-usp",
+                     box_.Path("out/w.usp"), "--force", "--install", install_});
   ASSERT_EQ(0, run.exit_code) << run.err;
   EXPECT_NE(std::string::npos, run.out.find("type        VXWeb\n"));
   EXPECT_NE(std::string::npos, run.out.find("pellam.dat  " + install_ + "/dat/pellam.dat\n"));
@@ -60,18 +61,18 @@ TEST_F(ToolTest, PrepareFailures) {
     std::string err;
   } rows[] = {
       {"no output folder",
-       {"prepare", script_, "--out-cfg", box_.Path("none/run.cfg"), "--out-usp", out_usp},
-       1,
-       "cannot copy the settings to " + box_.Path("none/run.cfg")},
+       {"prepare", script_, "--out-cfg", out_cfg, "--out-usp", box_.Path("none/run.usp")},
+       2,
+       "no such folder: " + box_.Path("none") + " (--out-usp " + box_.Path("none/run.usp") + ")"},
       {"missing settings",
-       {"prepare", script_, "--cfg", box_.Path("gone.cfg"), "--out-cfg", out_cfg, "--out-usp",
+       {"prepare", script_, "--settings", box_.Path("gone.cfg"), "--out-cfg", out_cfg, "--out-usp",
         out_usp},
-       1,
-       "no such settings file: " + box_.Path("gone.cfg")},
-      {"the library's message",
+       2,
+       "no such file: " + box_.Path("gone.cfg") + " (--settings)"},
+      {"what the code means, for a message that names only the library's function",
        {"prepare", untyped, "--out-cfg", out_cfg, "--out-usp", out_usp},
        1,
-       "Error (-81003): KT_PELLAM internal error (Failed at: 'ktvu_copy_cfg_and_usp')"},
+       "ktvu: prepare: " + untyped + ": the script has no usable type\n"},
       {"no --out-usp", {"prepare", script_, "--out-cfg", out_cfg}, 2, "--out-usp"},
   };
   for (const auto& row : rows) {
@@ -81,6 +82,8 @@ TEST_F(ToolTest, PrepareFailures) {
     ToolRun run = RunTool(box_, args);
     EXPECT_EQ(row.exit_code, run.exit_code);
     EXPECT_NE(std::string::npos, run.err.find(row.err)) << run.err;
+    // Nothing is left behind by a failed preparation.
+    EXPECT_FALSE(std::filesystem::exists(out_cfg));
   }
 }
 
@@ -98,15 +101,18 @@ TEST_F(ToolTest, Refresh) {
   std::vector<std::string> check = base;
   check.push_back("--check");
   ToolRun run = RunTool(box_, check);
-  ASSERT_EQ(0, run.exit_code) << run.err;
-  EXPECT_EQ(true, nlohmann::json::parse(run.out).at("stale"));
+  ASSERT_EQ(1, run.exit_code) << run.err;  // the check found a stale run logic
+  nlohmann::json checked = nlohmann::json::parse(run.out);
+  EXPECT_EQ(true, checked.at("stale"));
+  EXPECT_EQ("stale_run_logic", checked.at("error").at("name"));
+  EXPECT_TRUE(checked.at("outcome").is_null());
   EXPECT_EQ("[Profile Actions]\nProfile Actions name=begin_run,Gone\n", box_.Read(usp));
 
   run = RunTool(box_, base);
   ASSERT_EQ(0, run.exit_code) << run.err;
   nlohmann::json kept = nlohmann::json::parse(run.out);
   EXPECT_EQ(false, kept.at("replaced"));
-  EXPECT_NE(std::string::npos, kept.at("outcome").get<std::string>().find("--yes"));
+  EXPECT_EQ("kept_stale", kept.at("outcome"));
   EXPECT_EQ((std::vector<std::string>{"begin_run", "Gone", "Action", "search", "finish_run"}),
             kept.at("actions").get<std::vector<std::string>>());
 
@@ -124,7 +130,7 @@ TEST_F(ToolTest, RefreshUpToDateAsText) {
   ASSERT_EQ(0, run.exit_code) << run.err;
   EXPECT_NE(std::string::npos, run.out.find("run logic  " + web + "/default.usp\n"));
   EXPECT_NE(std::string::npos, run.out.find("stale      false\n"));
-  EXPECT_NE(std::string::npos, run.out.find("outcome    up to date\n"));
+  EXPECT_NE(std::string::npos, run.out.find("outcome    up_to_date\n"));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Line counts of data files through the session's two caches: counted once per file,
-// delimiter and start row; a newer data file empties the whole count cache; a file
+// delimiter and start row, again only when its file changed; a file
 // that cannot be counted keeps the count its table key remembers, or -1.
 #include <chrono>
 #include <filesystem>
@@ -79,22 +79,37 @@ TEST_F(LineCountTest, CountedOnceForTheSameFileDelimiterAndStartRow) {
   EXPECT_EQ(3u, Session().line_count_cache.size());
 }
 
-TEST_F(LineCountTest, NewerDataFileEmptiesTheWholeCache) {
-  // b.dat is read first, so the count of a.dat is gone by the time a.dat is used.
+// A count holds while its file keeps the time it had when counted: a file that changed
+// (newer, or set back) is counted again, the others are not, whatever order the data
+// files are read in and however far apart their times lie.
+TEST_F(LineCountTest, OnlyChangedFilesAreCountedAgain) {
+  MakeNewer(a_, 5);  // a.dat, read second, is the newer one from the start
   std::string usr =
       WriteScript({TableParam("B").With("Table", "b.dat"), TableParam("A").With("Table", "a.dat")});
+  EXPECT_KTVU(0, Run(usr));
   EXPECT_KTVU(0, Run(usr));
   EXPECT_EQ(1, g_calls[a_]);
   EXPECT_EQ(1, g_calls[b_]);
 
-  MakeNewer(b_);
+  MakeNewer(b_, 100);
   EXPECT_KTVU(0, Run(usr));
-  EXPECT_EQ(2, g_calls[a_]);  // a.dat did not change, but its count went too
+  EXPECT_EQ(1, g_calls[a_]);  // a.dat did not change
   EXPECT_EQ(2, g_calls[b_]);
+
+  MakeNewer(b_, -50);  // older than before, but not the time it was counted at
+  std::vector<Row> rows;
+  box_.Write("scripts/s/a.dat", "h\n1\n");
+  MakeNewer(a_, 200);
+  EXPECT_KTVU(0, Run(usr, &rows));
+  EXPECT_EQ(2, g_calls[a_]);
+  EXPECT_EQ(3, g_calls[b_]);
+  ASSERT_EQ(2u, rows.size());
+  EXPECT_EQ(2, rows[0].line_count);
+  EXPECT_EQ(1, rows[1].line_count);
 
   EXPECT_KTVU(0, Run(usr));
   EXPECT_EQ(2, g_calls[a_]);
-  EXPECT_EQ(2, g_calls[b_]);
+  EXPECT_EQ(3, g_calls[b_]);
 }
 
 TEST_F(LineCountTest, UncountableFilesListedWithWhatIsKnown) {
@@ -138,7 +153,7 @@ TEST_F(LineCountTest, SkippedParametersCountAsHandedOver) {
 TEST_F(LineCountTest, TheReaderItselfReportsTheUncountedFile) {
   g_failing.insert(a_);
   std::string usr = WriteScript({TableParam("A").With("Table", "a.dat")});
-  CParamEngine* engine = Session().param_engine;
+  CParamEngine* engine = Session().param_engine.get();
   engine->AddParamFile(box_.Path("scripts/s/s.prm").c_str(), 1);
   ParamHandle param = engine->GetNextParam(engine->GetHeadParamPos());
   ASSERT_NE(nullptr, param);

@@ -6,17 +6,12 @@
 
 #include "include/kt_pellam.h"
 #include "tests/support/fault_env.h"
+#include "tests/support/key_list.h"
 #include "tests/support/sandbox.h"
 
 namespace ktvu {
 namespace test {
 namespace {
-
-std::vector<std::string> Names(const char* list) {
-  std::vector<std::string> names;
-  for (const char* name = list; *name != '\0'; name += std::strlen(name) + 1) names.push_back(name);
-  return names;
-}
 
 class SectionKeysTest : public ::testing::Test {
  protected:
@@ -58,7 +53,7 @@ TEST_F(SectionKeysTest, SampleScriptListsItsSections) {
     char* keys = nullptr;
     EXPECT_KTVU(10240, c.get(usr.c_str(), &keys));
     ASSERT_NE(nullptr, keys);
-    EXPECT_EQ(c.names, Names(keys));
+    EXPECT_EQ(c.names, SplitKeyList(keys));
     c.release(keys);
   }
 }
@@ -89,7 +84,7 @@ TEST_F(SectionKeysTest, ListGrowsUntilItFits) {
     std::string usr = UsrWithTransactions(c.count);
     char* keys = nullptr;
     EXPECT_KTVU(c.size, ktvu_get_transactions(usr.c_str(), &keys));
-    std::vector<std::string> names = Names(keys);
+    std::vector<std::string> names = SplitKeyList(keys);
     ASSERT_EQ(static_cast<size_t>(c.count), names.size());
     EXPECT_EQ("transaction_00000", names.front());
     char last[32];

@@ -249,6 +249,21 @@ TEST_F(TestInfoApiTest, SampleWithADirectoryLocationFromTheWorkingDirectory) {
   EXPECT_EQ(dir + "/shared/products.dat~!~Product", rows[0].file_key);
 }
 
+// A script named without a directory: its local data file and parameter file are names
+// in the working directory, without a separator in front that would put them in the root.
+TEST_F(TestInfoApiTest, LocalFilesOfABareScriptName) {
+  std::string usr = WriteScript({TableParam("Local")});
+  std::string cfg = CfgOf(usr);
+  std::string cwd = fs::current_path();
+  ASSERT_EQ(0, chdir(fs::path(usr).parent_path().c_str()));
+  std::vector<Row> rows;
+  EXPECT_KTVU(0, Run(fs::path(usr).filename().string(), &rows, cfg));
+  ASSERT_EQ(0, chdir(cwd.c_str()));
+  ASSERT_EQ(1u, rows.size());
+  EXPECT_EQ("data.dat", rows[0].path);
+  EXPECT_EQ(3, rows[0].line_count);
+}
+
 TEST_F(TestInfoApiTest, BadArguments) {
   TestInfo* info = nullptr;
   EXPECT_KTVU(KTVU_E_INTERNAL, ktvu_get_test_info(nullptr, "x", &info));

@@ -29,7 +29,9 @@ TEST(KtvuSession, BundledInstallationAsJson) {
   EXPECT_EQ(install + "/profile/pellam.ini", answer.at("profile_file"));
   // Named relative to the profile: the samples' shared data.
   EXPECT_EQ(ExamplesDir() + "/shared_data", answer.at("data_directory"));
-  EXPECT_TRUE(answer.contains("temporary_directory"));
+  EXPECT_EQ(true, answer.at("profile_file_exists"));
+  EXPECT_EQ(1, answer.at("schema"));
+  EXPECT_TRUE(answer.at("error").is_null());
 }
 
 TEST(KtvuSession, TextNamesEveryPath) {
@@ -57,21 +59,22 @@ TEST(KtvuSession, InstallationFromEnvironmentWithoutProfile) {
   ASSERT_EQ(0, run.exit_code) << run.err;
   nlohmann::json answer = nlohmann::json::parse(run.out);
   EXPECT_EQ(install, answer.at("installation"));
-  EXPECT_EQ("None", answer.at("data_directory"));
+  EXPECT_TRUE(answer.at("data_directory").is_null());  // the profile names none
 }
 
-// A broken installation is the library's failure: its message and exit code 1.
-TEST(KtvuSession, BrokenInstallationsReportTheLibraryMessage) {
+// A missing installation is a wrong command line; a broken one is the library's failure,
+// told with its message and where the installation was looked for.
+TEST(KtvuSession, BrokenInstallationsSayWhereTheToolLooked) {
   struct Case {
     const char* remove;  // relative to the installation; null: no installation at all
+    int exit_code;
     const char* message;
   };
-  for (const Case& c : {Case{nullptr,
-                             "Error (-81026): KT_PELLAM: Cannot find the file "
-                             "'pellam.dat'."},
-                        Case{"dat/param.dat",
-                             "Error (-81031): KT_PELLAM: Cannot find the "
-                             "file 'param.dat'."}}) {
+  for (const Case& c :
+       {Case{nullptr, 2, "no installation at @ (from --install)"},
+        Case{"dat/pellam.dat", 1,
+             "Cannot find the file 'pellam.dat'.; the installation @ comes from --install"},
+        Case{"dat/param.dat", 1, "Cannot find the file 'param.dat'."}}) {
     SCOPED_TRACE(c.message);
     Sandbox box;
     std::string install = box.Path("missing");
@@ -79,10 +82,13 @@ TEST(KtvuSession, BrokenInstallationsReportTheLibraryMessage) {
       install = box.Install();
       std::remove((install + "/" + c.remove).c_str());
     }
+    std::string message = c.message;
+    if (message.find('@') != std::string::npos) message.replace(message.find('@'), 1, install);
     ToolRun run = RunTool(box, {"session", "--install", install, "--json"});
-    EXPECT_EQ(1, run.exit_code);
-    EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
-    EXPECT_EQ("", run.out);
+    EXPECT_EQ(c.exit_code, run.exit_code);
+    EXPECT_EQ(0u, run.err.find("ktvu: session: " + message)) << run.err;
+    nlohmann::json error = nlohmann::json::parse(run.out).at("error");
+    EXPECT_EQ(run.err, "ktvu: session: " + error.at("message").get<std::string>() + "\n");
   }
 }
 

@@ -1,6 +1,5 @@
 // ktvu actions: a script's actions, transactions or rendezvous points, or its recorded
 // or modified actions without the extra files.
-#include <CLI/CLI.hpp>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -8,6 +7,7 @@
 
 #include "include/kt_pellam.h"
 #include "tools/ktvu/common.h"
+#include "tools/ktvu/growing_read.h"
 #include "tools/ktvu/registry.h"
 
 namespace ktvu {
@@ -22,96 +22,106 @@ struct ActionsArgs {
   bool modified = false;
 };
 
+// A name, with the value the recorded and modified lists give it.
+struct Item {
+  std::string name;
+  Json value;  // null in the lists of names
+};
+
 // One of the three key lists, released with its own release export.
 struct KeyList {
-  const char* key;   // JSON key and label
-  const char* call;  // the export, for messages
+  const char* list;  // the answer's "list"
   int (*get)(const char*, char**);
   void (*release)(void*);
 };
 
-std::vector<std::string> ReadKeyList(const std::string& usr, const KeyList& list) {
+std::vector<Item> ReadKeyList(const std::string& usr, const KeyList& list) {
   char* keys = nullptr;
   int rc = list.get(usr.c_str(), &keys);
-  std::vector<std::string> names;
+  std::vector<Item> items;
   if (rc >= 0) {
     for (const char* name = keys; *name != '\0'; name += std::strlen(name) + 1) {
-      names.push_back(name);
+      items.push_back({name, nullptr});
     }
   }
   list.release(keys);  // also after a failure: the buffer is the caller's
-  Check(rc, list.call);
-  return names;
+  Check(rc);
+  return items;
 }
 
-// The recorded or modified actions as their entries; the buffer grows while the text
-// does not fit.
-std::vector<std::string> ReadActionText(const std::string& usr, bool modified) {
-  const char* call = modified ? "ktvu_get_modified_action" : "ktvu_get_recorded_action";
-  for (int size = 4096;; size *= 2) {
-    std::string buffer(static_cast<size_t>(size), '\0');
-    int rc = modified ? ktvu_get_modified_action(usr.c_str(), buffer.data(), size)
-                      : ktvu_get_recorded_action(usr.c_str(), buffer.data(), size);
-    if (rc == KTVU_E_TOO_SMALL && size < (1 << 28)) continue;
-    Check(rc, call);
-    std::vector<std::string> entries;
-    std::string text = buffer.c_str();
-    for (size_t at = 0; !text.empty();) {
-      size_t comma = text.find(',', at);
-      entries.push_back(text.substr(at, comma - at));
-      if (comma == std::string::npos) break;
-      at = comma + 1;
-    }
-    return entries;
+// The recorded or modified actions as "name=value" entries split at the commas.
+std::vector<Item> ReadActionText(const std::string& usr, bool modified) {
+  GrownRead read = ReadGrowing(
+      4096,
+      [&](char* data, int size) {
+        return modified ? ktvu_get_modified_action(usr.c_str(), data, size)
+                        : ktvu_get_recorded_action(usr.c_str(), data, size);
+      },
+      [](int rc, int, const std::string&) { return rc == KTVU_E_TOO_SMALL; });
+  Check(read.rc);
+  std::vector<Item> items;
+  std::string text = read.Text();
+  for (size_t at = 0; !text.empty();) {
+    size_t comma = text.find(',', at);
+    std::string entry = text.substr(at, comma - at);
+    size_t equals = entry.find('=');
+    items.push_back(
+        {entry.substr(0, equals), equals == std::string::npos ? "" : entry.substr(equals + 1)});
+    if (comma == std::string::npos) break;
+    at = comma + 1;
   }
+  return items;
 }
 
-void RunActions(const Context& ctx, const ActionsArgs& args) {
-  std::string usr = ResolveScript(args.script);
+void RunActions(Context& ctx, const ActionsArgs& args) {
+  std::string usr = ResolveScript(ctx, args.script);
   Session session(ctx);
-  Report report;
-  report.Add("script", "script", usr);
-  if (args.recorded || args.modified) {
-    const char* key = args.recorded ? "recorded" : "modified";
-    report.Add(key, key, EntryList(ctx, ReadActionText(usr, args.modified), "name"));
+  static const KeyList kActions = {"actions", ktvu_get_actions, ktvu_get_actions_free};
+  static const KeyList kTransactions = {"transactions", ktvu_get_transactions,
+                                        ktvu_get_transactions_free};
+  static const KeyList kRendezvous = {"rendezvous", ktvu_get_rendezvous, ktvu_get_rendezvous_free};
+  const char* list = args.recorded ? "recorded" : args.modified ? "modified" : nullptr;
+  std::vector<Item> items;
+  if (list != nullptr) {
+    items = ReadActionText(usr, args.modified);
   } else {
-    static const KeyList kActions = {"actions", "ktvu_get_actions", ktvu_get_actions,
-                                     ktvu_get_actions_free};
-    static const KeyList kTransactions = {"transactions", "ktvu_get_transactions",
-                                          ktvu_get_transactions, ktvu_get_transactions_free};
-    static const KeyList kRendezvous = {"rendezvous", "ktvu_get_rendezvous", ktvu_get_rendezvous,
-                                        ktvu_get_rendezvous_free};
-    const KeyList& list = args.transactions ? kTransactions
+    const KeyList& keys = args.transactions ? kTransactions
                           : args.rendezvous ? kRendezvous
                                             : kActions;
-    report.Add(list.key, list.key, ReadKeyList(usr, list));
+    list = keys.list;
+    items = ReadKeyList(usr, keys);
   }
   session.End();
+
+  Json json = Json::array();
+  std::vector<std::string> text;
+  for (const Item& item : items) {
+    json.push_back({{"name", item.name}, {"value", item.value}});
+    text.push_back(item.value.is_null() ? item.name
+                                        : item.name + "=" + item.value.get<std::string>());
+  }
+  if (text.empty()) text.push_back("-");
+  Report report;
+  report.Add("script", "script", usr);
+  report.Add("list", "list", list);
+  report.Add("items", list, json, text);
   report.Print(ctx, std::cout);
 }
 
-void RegisterActions(CLI::App& app, Context& ctx) {
+void RegisterActions(Command& cmd, Context& ctx) {
   static ActionsArgs args;
-  CLI::App* sub = AddScriptSubcommand(
-      app, "actions",
-      "List a script's actions, transactions, rendezvous points, or its recorded or "
-      "modified actions",
-      args.script);
-  CLI::Option* transactions =
-      sub->add_flag("--transactions", args.transactions, "The transactions instead");
-  CLI::Option* rendezvous =
-      sub->add_flag("--rendezvous", args.rendezvous, "The rendezvous points instead");
-  CLI::Option* recorded = sub->add_flag(
-      "--recorded", args.recorded, "The recorded actions with their values, without extra files");
-  CLI::Option* modified = sub->add_flag(
-      "--modified", args.modified, "The modified actions with their values, without extra files");
-  std::vector<CLI::Option*> choices = {transactions, rendezvous, recorded, modified};
-  for (CLI::Option* one : choices) {
-    for (CLI::Option* other : choices) {
-      if (one != other) one->excludes(other);
-    }
-  }
-  sub->callback([&ctx] { RunActions(ctx, args); });
+  cmd.summary = "List a script's actions, transactions or rendezvous points";
+  cmd.Script(&args.script);
+  cmd.Flag("--transactions", &args.transactions, "The transactions instead");
+  cmd.Flag("--rendezvous", &args.rendezvous, "The rendezvous points instead");
+  cmd.Flag("--recorded", &args.recorded,
+           "The recorded actions with their values, without extra files");
+  cmd.Flag("--modified", &args.modified,
+           "The modified actions with their values, without extra files");
+  cmd.Exclusive({"--transactions", "--rendezvous", "--recorded", "--modified"});
+  cmd.AddExample("actions examples/scripts/params_table --transactions",
+                 "the transactions of the sample script");
+  cmd.run = [&ctx] { RunActions(ctx, args); };
 }
 
 }  // namespace

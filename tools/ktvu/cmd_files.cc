@@ -1,6 +1,5 @@
 // ktvu files: every file that belongs to a script, inside its directory (the local
-// list) and outside it (the global list), one row per file with its kind in words.
-#include <CLI/CLI.hpp>
+// list) and outside it (the global list), one row per file with its kind.
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -9,6 +8,7 @@
 
 #include "include/kt_pellam.h"
 #include "tools/ktvu/common.h"
+#include "tools/ktvu/growing_read.h"
 #include "tools/ktvu/registry.h"
 #include "tools/ktvu/script_listing.h"
 
@@ -29,13 +29,15 @@ struct FilesArgs {
 // The key names of a script file's section, whole: a result of the size less 2 means the
 // list was cut. Empty when the library fails.
 std::vector<std::string> KeyNames(const std::string& path, const char* section) {
-  for (unsigned size = 1024;; size *= 2) {
-    std::string buffer(size, '\0');
-    int rc = ktvu_get_usr_param(path.c_str(), section, nullptr, "", buffer.data(), size);
-    if (rc == static_cast<int>(size) - 2) continue;
-    if (rc < 0) return {};
-    return SplitList(buffer);
-  }
+  GrownRead read = ReadGrowing(
+      1024,
+      [&](char* data, int size) {
+        return ktvu_get_usr_param(path.c_str(), section, nullptr, "", data,
+                                  static_cast<unsigned>(size));
+      },
+      [](int rc, int size, const std::string&) { return rc == size - 2; });
+  if (read.rc < 0) return {};
+  return SplitList(read.buffer);
 }
 
 // What KTVU_FILE_EXTRA stands for in this script: the extra files it names, and the AED file
@@ -53,11 +55,16 @@ SharedKind ReadSharedKind(const std::string& usr, const ScriptSettings& settings
       shared.extra_files.push_back(LibraryPath(dir + "/" + key));
     }
   }
-  if (!settings.is_text) {
-    std::string name(1040, '\0');
-    if (ktvu_get_aed_file(settings.argument.c_str(), name.data(), 1040) > 1) {
+  if (!settings.is_text()) {
+    GrownRead name = ReadGrowing(
+        1040,
+        [&](char* data, int size) {
+          return ktvu_get_aed_file(settings.argument.c_str(), data, size);
+        },
+        [](int rc, int size, const std::string&) { return rc >= size; });
+    if (name.rc > 1) {
       shared.aed_file =
-          LibraryPath((fs::path(settings.argument).parent_path() / name.c_str()).string());
+          LibraryPath((fs::path(settings.argument).parent_path() / name.Text()).string());
     }
   }
   return shared;
@@ -68,32 +75,32 @@ std::string KindName(int kind, const std::string& path, const SharedKind& shared
     case KTVU_FILE_LOCAL_DATA:
     case KTVU_FILE_GLOBAL_DATA:
     case KTVU_FILE_DIR_DATA:
-      return "data file";
+      return "data_file";
     case KTVU_FILE_DESCRIPTOR:
       return "descriptor";
     case KTVU_FILE_SETTINGS:
       return "settings";
     case KTVU_FILE_ACTION_SOURCE:
-      return "action source";
+      return "action_source";
     case KTVU_FILE_EXTRA:
       if (std::find(shared.extra_files.begin(), shared.extra_files.end(), path) !=
           shared.extra_files.end()) {
-        return "extra file";
+        return "extra_file";
       }
-      if (path == shared.aed_file) return "AED file";
-      return "protocol file or directory";
+      if (path == shared.aed_file) return "aed_file";
+      return "protocol_file";
     case KTVU_FILE_PARAM:
     case KTVU_FILE_GLOBAL_PARAM:
     case KTVU_FILE_GLOBAL_PARAM_ABS:
-      return "parameter file";
+      return "parameter_file";
     case KTVU_FILE_RUN_LOGIC:
-      return "run logic";
+      return "run_logic";
     case KTVU_FILE_COMPONENT:
     case KTVU_FILE_GLOBAL_COMPONENT:
     case KTVU_FILE_GLOBAL_COMPONENT_ABS:
       return "component";
     default:
-      return "kind " + std::to_string(kind);
+      return "kind_" + std::to_string(kind);
   }
 }
 
@@ -117,8 +124,8 @@ int List(const char* which, int rc, FileNameList* list, const SharedKind& shared
   return rc;
 }
 
-void RunFiles(const Context& ctx, const FilesArgs& args) {
-  std::string usr = ResolveScript(args.script);
+void RunFiles(Context& ctx, const FilesArgs& args) {
+  std::string usr = ResolveScript(ctx, args.script);
   Session session(ctx);
   ScriptSettings settings = ApplySettingsOptions(usr, args.settings);
   SharedKind shared = ReadSharedKind(usr, settings);
@@ -127,57 +134,59 @@ void RunFiles(const Context& ctx, const FilesArgs& args) {
   std::vector<Row> rows;
   // The first failure is reported; a listing that failed with a list still shows it.
   int failed = 0;
-  std::string failed_call;
-  auto note = [&](int rc, const char* call) {
-    if (rc < 0 && failed == 0) {
-      failed = rc;
-      failed_call = call;
-    }
+  auto note = [&](int rc) {
+    if (rc < 0 && failed == 0) failed = rc;
   };
   if (both || args.local) {
     FileNameList* list = nullptr;
     int rc = ktvu_get_local_files(usr.c_str(), settings.argument.c_str(), &list,
                                   args.include_missing_dirs ? 1 : 0);
-    note(List("local", rc, list, shared, &rows), "ktvu_get_local_files");
+    note(List("local", rc, list, shared, &rows));
   }
   if (both || args.global) {
     FileNameList* list = nullptr;
     int rc = ktvu_get_global_files(usr.c_str(), settings.argument.c_str(), &list);
-    note(List("global", rc, list, shared, &rows), "ktvu_get_global_files");
+    note(List("global", rc, list, shared, &rows));
   }
+  // Nothing listed: the failure is the whole answer.
+  if (rows.empty() && failed != 0) throw LibraryError(failed);
   Listing listing;
   listing.failed = failed;
-  if (failed != 0) listing.warning = LibraryError(failed, failed_call).what();
   session.End();
-  if (rows.empty() && failed != 0) throw Failure(kExitLibrary, listing.warning);
 
   listing.summary.Add("script", "script", usr);
-  listing.summary.Add("settings", "settings", settings.Shown());
+  listing.summary.Add("settings", "settings", settings.Entry(), {settings.Shown()});
   // The count in text; the files themselves in JSON.
   listing.summary.Add("files", "files", static_cast<int>(rows.size()));
   listing.rows_key = "files";
-  listing.table = {{"LIST", "KIND", "CODE", "PATH"}};
+  listing.table = {{"LIST", "KIND", "CODE", "EXISTS", "PATH"}};
   for (const Row& row : rows) {
-    listing.rows.push_back(
-        {{"list", row.list}, {"kind", row.kind}, {"code", row.code}, {"path", row.path}});
-    listing.table.push_back({row.list, row.kind, std::to_string(row.code), row.path});
+    // A pattern of --skip-validate ("*.c") names no one file.
+    bool exists = Exists(row.path);
+    listing.rows.push_back({{"list", row.list},
+                            {"kind", row.kind},
+                            {"code", row.code},
+                            {"path", row.path},
+                            {"exists", exists}});
+    listing.table.push_back(
+        {row.list, row.kind, std::to_string(row.code), exists ? "yes" : "no", row.path});
   }
-  PrintListing(ctx, listing, std::cout);
+  PrintListing(ctx, listing, args.settings.skip_validate, std::cout);
 }
 
-void RegisterFiles(CLI::App& app, Context& ctx) {
+void RegisterFiles(Command& cmd, Context& ctx) {
   static FilesArgs args;
-  CLI::App* sub = AddScriptSubcommand(
-      app, "files", "List the files that belong to a script, inside its directory and outside it",
-      args.script);
-  sub->add_flag("--local", args.local, "Only the files in (or relative to) the script directory");
-  sub->add_flag("--global", args.global, "Only the files outside the script directory");
-  sub->add_flag("--include-missing-dirs", args.include_missing_dirs,
-                "List the protocols' folders also when the script has none of that name");
-  AddSettingsOptions(*sub, args.settings,
-                     "Do not check files: missing data files and unmatched patterns are listed, "
-                     "and one wildcard stands for the action sources");
-  sub->callback([&ctx] { RunFiles(ctx, args); });
+  cmd.summary = "List the files that belong to a script, inside its directory and outside it";
+  cmd.Script(&args.script);
+  cmd.Flag("--local", &args.local, "Only the files in (or relative to) the script directory");
+  cmd.Flag("--global", &args.global, "Only the files outside the script directory");
+  cmd.Flag("--include-missing-dirs", &args.include_missing_dirs,
+           "List the protocols' folders also when the script has none of that name");
+  AddSettingsOptions(cmd, args.settings,
+                     "Do not check files: list missing data files and unmatched patterns, "
+                     "let one wildcard stand for the action sources, and succeed");
+  cmd.AddExample("files examples/scripts/web_basic --local", "the files in the script's folder");
+  cmd.run = [&ctx] { RunFiles(ctx, args); };
 }
 
 }  // namespace

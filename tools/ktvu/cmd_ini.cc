@@ -1,6 +1,5 @@
 // ktvu ini: what an INI file holds, read through the library's cached script-file
 // access: its section names, a section's entries, or one value.
-#include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -8,6 +7,7 @@
 
 #include "include/kt_pellam.h"
 #include "tools/ktvu/common.h"
+#include "tools/ktvu/growing_read.h"
 #include "tools/ktvu/registry.h"
 
 namespace ktvu {
@@ -32,72 +32,97 @@ size_t ListLength(const std::string& buffer) {
 // The section names. The library does not say when this list was cut, and it cuts only
 // between names, so the buffer grows until the list leaves at least half of it free.
 std::vector<std::string> SectionNames(const std::string& file) {
-  for (unsigned size = 4096;; size *= 2) {
-    std::string buffer(size, '\0');
-    Check(ktvu_get_usr_param(file.c_str(), nullptr, nullptr, nullptr, buffer.data(), size),
-          "ktvu_get_usr_param");
-    if (ListLength(buffer) <= size / 2) return SplitList(buffer);
-  }
+  GrownRead read = ReadGrowing(
+      4096,
+      [&](char* data, int size) {
+        return Check(ktvu_get_usr_param(file.c_str(), nullptr, nullptr, nullptr, data,
+                                        static_cast<unsigned>(size)));
+      },
+      [](int, int size, const std::string& buffer) {
+        return ListLength(buffer) > static_cast<size_t>(size) / 2;
+      });
+  return SplitList(read.buffer);
 }
 
 // A section's key=value entries, whole: a result of size - 2 means the list was cut.
 std::vector<std::string> Entries(const std::string& file, const std::string& section) {
-  for (int size = 4096;; size *= 2) {
-    std::string buffer(static_cast<size_t>(size), '\0');
-    int rc = Check(ktvu_get_section(file.c_str(), section.c_str(), buffer.data(), size),
-                   "ktvu_get_section");
-    if (rc != size - 2) return SplitList(buffer);
-  }
+  GrownRead read = ReadGrowing(
+      4096,
+      [&](char* data, int size) {
+        return Check(ktvu_get_section(file.c_str(), section.c_str(), data, size));
+      },
+      [](int rc, int size, const std::string&) { return rc == size - 2; });
+  return SplitList(read.buffer);
 }
 
 // One value, whole; false when the section has no such key.
 bool Value(const std::string& file, const std::string& section, const std::string& key,
            std::string* value) {
   char* block = nullptr;
-  int rc = Check(ktvu_get_section_records(file.c_str(), section.c_str(), key.c_str(), &block),
-                 "ktvu_get_section_records");
+  int rc = Check(ktvu_get_section_records(file.c_str(), section.c_str(), key.c_str(), &block));
   if (rc == 0 || block == nullptr) return false;
   *value = block;
   std::free(block);
   return true;
 }
 
-void RunIni(const Context& ctx, const IniArgs& args) {
+void RunIni(Context& ctx, const IniArgs& args) {
   std::string file = AbsolutePath(args.file);
+  ctx.subject = file;
   Session session(ctx);
-  Report report;
-  report.Add("file", "file", file);
+  Json sections, entries, value;
+  std::vector<std::string> text;
   if (!args.section_given) {
-    report.Add("sections", "sections", SectionNames(file));
+    sections = SectionNames(file);
+    text = sections.get<std::vector<std::string>>();
   } else if (!args.key_given) {
-    report.Add("section", "section", args.section);
-    report.Add("entries", "entries", EntryList(ctx, Entries(file, args.section), "key"));
-  } else {
-    std::string value;
-    if (!Value(file, args.section, args.key, &value)) {
-      throw Failure(kExitLibrary,
-                    "no key '" + args.key + "' in section [" + args.section + "] of " + file);
+    entries = Json::array();
+    for (const std::string& entry : Entries(file, args.section)) {
+      size_t equals = entry.find('=');
+      entries.push_back({{"key", entry.substr(0, equals)},
+                         {"value", equals == std::string::npos ? "" : entry.substr(equals + 1)}});
+      text.push_back(entry);
     }
-    report.Add("section", "section", args.section);
-    report.Add("key", "key", args.key);
-    report.Add("value", "value", value);
+  } else {
+    std::string found;
+    if (!Value(file, args.section, args.key, &found)) {
+      throw Failure(kExitFailure, "no_such_key",
+                    "no key '" + args.key + "' in section [" + args.section + "]");
+    }
+    value = found;
+    text.push_back(found);
   }
   session.End();
-  report.Print(ctx, std::cout);
+  if (text.empty()) text.push_back("-");
+
+  Report report;
+  report.Add("file", "file", file);
+  report.Add("section", "section", args.section_given ? Json(args.section) : Json());
+  report.Add("key", "key", args.key_given ? Json(args.key) : Json());
+  const char* shown = !args.section_given ? "sections" : !args.key_given ? "entries" : "value";
+  report.Add("sections", "sections", sections);
+  report.Add("entries", "entries", entries);
+  report.Add("value", "value", value);
+  // In text, only the part that was asked for.
+  Report text_report;
+  text_report.Add("file", "file", file);
+  if (args.section_given) text_report.Add("section", "section", args.section);
+  if (args.key_given) text_report.Add("key", "key", args.key);
+  text_report.Add(shown, shown, nullptr, text);
+  (ctx.json ? report : text_report).Print(ctx, std::cout);
 }
 
-void RegisterIni(CLI::App& app, Context& ctx) {
+void RegisterIni(Command& cmd, Context& ctx) {
   static IniArgs args;
-  CLI::App* sub =
-      app.add_subcommand("ini", "Show an INI file's sections, a section's entries, or one value");
-  sub->add_option("FILE", args.file, "An INI file: .usr, .cfg, .usp, .prm, ...")->required();
-  CLI::Option* section = sub->add_option("SECTION", args.section, "Section whose entries to show");
-  CLI::Option* key = sub->add_option("KEY", args.key, "Key whose value to show");
-  sub->callback([&ctx, section, key] {
-    args.section_given = section->count() > 0;
-    args.key_given = key->count() > 0;
-    RunIni(ctx, args);
-  });
+  cmd.summary = "Show an INI file's sections, a section's entries, or one value";
+  cmd.Positional("FILE", &args.file, "An INI file: .usr, .cfg, .usp, .prm, ...").completion =
+      Completion::kFile;
+  cmd.Positional("SECTION", &args.section, "Section whose entries to show", false).given =
+      &args.section_given;
+  cmd.Positional("KEY", &args.key, "Key whose value to show", false).given = &args.key_given;
+  cmd.AddExample("ini examples/scripts/web_basic/web_basic.usr General Type",
+                 "the script's type as its descriptor states it");
+  cmd.run = [&ctx] { RunIni(ctx, args); };
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // ktvu refresh: tells whether a script's run logic names actions the script no longer
 // has, and brings it in line: missing actions are appended; a stale run logic is
 // replaced by the script's default one only when the user says --yes.
-#include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "include/kt_pellam.h"
 #include "tools/ktvu/common.h"
+#include "tools/ktvu/growing_read.h"
 #include "tools/ktvu/registry.h"
 
 namespace ktvu {
@@ -31,12 +31,29 @@ int Answer(void* user_data, const char* /*text*/, const char* /*caption*/, unsig
   return agree ? KTVU_IDYES : KTVU_IDNO;
 }
 
-// The script's run logic: its DefaultRunLogic in the script's folder.
-std::string DefaultRunLogic(const std::string& usr) {
-  char name[1024] = {};
-  int rc = Check(ktvu_get_default_usp(usr.c_str(), name, sizeof name), "ktvu_get_default_usp");
-  if (rc < 2) throw UsageError("the script names no run logic; give one with --usp");
-  return (fs::path(usr).parent_path() / name).lexically_normal().string();
+// The run logic: --usp, which must exist, else the script's DefaultRunLogic in the
+// script's folder, which must name a file that exists.
+std::string RunLogic(const std::string& usr, const std::string& option) {
+  if (!option.empty()) {
+    std::error_code ec;
+    if (!fs::is_regular_file(option, ec)) throw UsageError("no such file: " + option + " (--usp)");
+    return AbsolutePath(option);
+  }
+  GrownRead name = ReadGrowing(
+      1024,
+      [&](char* data, int size) { return Check(ktvu_get_default_usp(usr.c_str(), data, size)); },
+      [](int rc, int size, const std::string&) { return rc >= size; });
+  if (name.rc < 2) {
+    throw Failure(kExitFailure, "no_default_usp",
+                  "the script names no run logic ([General] DefaultRunLogic); give --usp FILE");
+  }
+  std::string usp = (fs::path(usr).parent_path() / name.Text()).lexically_normal().string();
+  if (!Exists(usp)) {
+    throw Failure(kExitFailure, "run_logic_missing",
+                  "the run logic the script names (DefaultRunLogic) does not exist: " + usp +
+                      "; restore it or give --usp FILE");
+  }
+  return usp;
 }
 
 // The run logic's action names, as the file lists them now.
@@ -52,20 +69,30 @@ std::vector<std::string> ProfileActions(const std::string& usp) {
   return names;
 }
 
-void RunRefresh(const Context& ctx, const RefreshArgs& args) {
-  std::string usr = ResolveScript(args.script);
+void RunRefresh(Context& ctx, const RefreshArgs& args) {
+  std::string usr = ResolveScript(ctx, args.script);
   Session session(ctx);
-  std::string usp = args.usp.empty() ? DefaultRunLogic(usr) : AbsolutePath(args.usp);
+  std::string usp = RunLogic(usr, args.usp);
   Report report;
   report.Add("script", "script", usr);
   report.Add("run_logic", "run logic", usp);
-  bool stale = Check(ktvu_is_need_refresh_runlogic(usp.c_str(), usr.c_str()),
-                     "ktvu_is_need_refresh_runlogic") == 1;
+  bool stale = Check(ktvu_is_need_refresh_runlogic(usp.c_str(), usr.c_str())) == 1;
   report.Add("stale", "stale", stale);
   if (args.check) {
     session.End();
+    report.Add("outcome", "outcome", nullptr);
+    report.Add("replaced", "replaced", nullptr);
+    report.Add("actions", "actions", nullptr);
+    if (!stale) {
+      report.Print(ctx, std::cout);
+      return;
+    }
+    Failure failure(kExitFailure, "stale_run_logic",
+                    "the run logic names actions the script no longer has; run ktvu refresh "
+                    "--yes to replace it with the script's default run logic");
+    report.SetError(ErrorObjectOf(ctx, failure));
     report.Print(ctx, std::cout);
-    return;
+    throw failure.InDocument();
   }
 
   std::vector<std::string> before = ProfileActions(usp);
@@ -73,35 +100,41 @@ void RunRefresh(const Context& ctx, const RefreshArgs& args) {
   ktvu_set_message_handler(Answer, &agree);
   int rc = ktvu_refresh_runlogic(usp.c_str(), nullptr, usr.c_str(), 1);
   ktvu_set_message_handler(nullptr, nullptr);
-  if (rc != KTVU_E_USER_DECLINED) Check(rc, "ktvu_refresh_runlogic");
+  if (rc != KTVU_E_USER_DECLINED) Check(rc);
   std::vector<std::string> after = ProfileActions(usp);
   session.End();
 
   std::string outcome;
   if (rc == 1) {
-    outcome = "replaced by the script's default run logic";
+    outcome = "replaced";
   } else if (rc == KTVU_E_USER_DECLINED) {
-    outcome = "stale run logic kept; run again with --yes to replace it";
+    outcome = "kept_stale";
   } else if (after != before) {
-    outcome = "actions appended";
+    outcome = "actions_appended";
   } else {
-    outcome = "up to date";
+    outcome = "up_to_date";
   }
-  report.Add("outcome", "outcome", outcome);
+  std::string shown = outcome;
+  if (rc == KTVU_E_USER_DECLINED) shown += " (run again with --yes to replace it)";
+  report.Add("outcome", "outcome", outcome, {shown});
   report.Add("replaced", "replaced", rc == 1);
   report.Add("actions", "actions", after);
   report.Print(ctx, std::cout);
 }
 
-void RegisterRefresh(CLI::App& app, Context& ctx) {
+void RegisterRefresh(Command& cmd, Context& ctx) {
   static RefreshArgs args;
-  CLI::App* sub = AddScriptSubcommand(
-      app, "refresh", "Bring a script's run logic in line with the script's actions", args.script);
-  sub->add_option("--usp", args.usp, "The run logic (default: the script's DefaultRunLogic)");
-  sub->add_flag("--check", args.check, "Only tell whether the run logic is stale");
-  sub->add_flag("--yes", args.yes,
-                "Replace a stale run logic by the script's default one without asking");
-  sub->callback([&ctx] { RunRefresh(ctx, args); });
+  cmd.summary = "Bring a script's run logic in line with the script's actions";
+  cmd.Script(&args.script);
+  cmd.Value("--usp", "FILE", &args.usp, "The run logic (default: the script's DefaultRunLogic)")
+      .completion = Completion::kFile;
+  cmd.Flag("--check", &args.check, "Only tell whether the run logic is stale (exit 1 if so)");
+  cmd.Flag("--yes", &args.yes,
+           "Replace a stale run logic by the script's default one without asking");
+  cmd.Exclusive({"--check", "--yes"});
+  cmd.AddExample("refresh examples/scripts/earlier_runlogic --check",
+                 "exit 1 when the run logic is stale");
+  cmd.run = [&ctx] { RunRefresh(ctx, args); };
 }
 
 }  // namespace

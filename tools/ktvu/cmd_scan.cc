@@ -5,19 +5,18 @@
 #include <strings.h>
 #include <unistd.h>
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "include/kt_pellam.h"
 #include "tools/ktvu/common.h"
 #include "tools/ktvu/registry.h"
-#include "tools/ktvu/scan_json.h"
 #include "tools/ktvu/scan_script.h"
 
 namespace fs = std::filesystem;
@@ -26,7 +25,6 @@ namespace ktvu {
 namespace cli {
 namespace {
 
-constexpr int kSchema = 1;
 // Scripts read in one library session (see RestartSession).
 constexpr size_t kSessionSpan = 256;
 
@@ -76,7 +74,7 @@ void Walk(const fs::path& dir, const std::string& shown, std::vector<Found>* fou
   }
 }
 
-std::vector<Found> FindScripts(const std::vector<std::string>& paths) {
+std::vector<Found> FindScripts(Context& ctx, const std::vector<std::string>& paths) {
   std::vector<Found> found;
   for (const std::string& arg : paths) {
     std::error_code ec;
@@ -90,7 +88,8 @@ std::vector<Found> FindScripts(const std::vector<std::string>& paths) {
       if (!path.has_filename()) path = path.parent_path();
       Walk(path, shown, &found);
     } else {
-      throw UsageError("scan: " + arg + ": no such file or directory");
+      ctx.subject = arg;
+      throw UsageError("no such file or directory");
     }
   }
   return found;
@@ -114,93 +113,59 @@ std::string Size(uint64_t bytes) {
   return text;
 }
 
-void WriteFileSet(JsonWriter& json, const char* key, const ScanFileSet& set) {
-  json.Key(key);
-  if (!set.listed) {
-    json.Null();
-    return;
-  }
-  json.BeginObject().Key("count").Uint(set.count).Key("bytes").Uint(set.bytes);
-  json.Key("files").BeginArray();
+Json FileSetJson(const ScanFileSet& set) {
+  if (!set.listed) return Json();
+  Json files = Json::array();
   for (const ScanFile& file : set.files) {
-    json.BeginObject()
-        .Key("path")
-        .String(file.path)
-        .Key("kind")
-        .String(FileKindName(file.kind))
-        .Key("exists")
-        .Bool(file.exists)
-        .Key("count")
-        .Uint(file.files)
-        .Key("bytes")
-        .Uint(file.bytes)
-        .EndObject();
+    files.push_back({{"path", file.path},
+                     {"kind", FileKindName(file.kind)},
+                     {"exists", file.exists},
+                     {"count", file.files},
+                     {"bytes", file.bytes}});
   }
-  json.EndArray().EndObject();
+  return {{"count", set.count}, {"bytes", set.bytes}, {"files", std::move(files)}};
 }
 
 // A record as one JSON object; `schema` only when it stands alone (a line of --jsonl).
-void WriteRecord(JsonWriter& json, const ScanRecord& r, bool schema) {
-  json.BeginObject();
-  if (schema) json.Key("schema").Int(kSchema);
+Json RecordJson(const ScanRecord& r, bool schema) {
+  Json json = schema ? NewDocument() : Json::object();
   if (r.failed) {
-    json.Key("record").String("error").Key("error").BeginObject();
-    json.Key("code");
-    if (r.error_code != 0) {
-      json.Int(r.error_code);
-    } else {
-      json.Null();
-    }
-    json.Key("name").String(r.error_name);
-    json.Key("message").String(r.error_message).Key("script").String(r.script);
-    json.EndObject().EndObject();
-    return;
+    json["record"] = "error";
+    json["error"] = ErrorObject(r.error_code, r.error_name, r.error_message, "scan", r.script);
+    return json;
   }
-  json.Key("record").String("script");
-  json.Key("script").String(r.script);
-  json.Key("type").String(r.type);
-  json.Key("protocols").StringArray(r.protocols);
-  json.Key("platform").String(RunningPlatformName());
-  json.Key("driver").StringOrNull(r.driver);
-  json.Key("driver_arguments").StringArray(r.driver_arguments);
-  json.Key("settings").StringOrNull(r.settings);
-  json.Key("iterations");
-  if (r.iterations < 0) {
-    json.Null();
-  } else {
-    json.Int(r.iterations);
-  }
-  json.Key("run_logic").StringOrNull(r.run_logic);
-  json.Key("parameters");
-  if (!r.parameters_listed) {
-    json.Null();
-  } else {
-    json.BeginArray();
+  json["record"] = "script";
+  json["script"] = r.script;
+  json["type"] = r.type;
+  json["protocols"] = r.protocols;
+  json["platform"] = RunningPlatformName();
+  json["driver"] = StringOrNull(r.driver);
+  json["driver_arguments"] = r.driver_arguments;
+  json["settings"] = StringOrNull(r.settings);
+  json["iterations"] = r.iterations < 0 ? Json() : Json(r.iterations);
+  json["run_logic"] = StringOrNull(r.run_logic);
+  Json parameters;
+  if (r.parameters_listed) {
+    parameters = Json::array();
     for (const ScanParameter& p : r.parameters) {
-      json.BeginObject().Key("name").String(p.name);
-      json.Key("data_file").StringOrNull(p.data_file);
-      json.Key("location").String(LocationName(p.location));
-      json.Key("exists").Bool(p.exists);
-      json.Key("line_count");
-      if (p.line_count < 0) {
-        json.Null();
-      } else {
-        json.Int(p.line_count);
-      }
-      json.EndObject();
+      parameters.push_back({{"name", p.name},
+                            {"data_file", StringOrNull(p.data_file)},
+                            {"location", LocationName(p.location)},
+                            {"exists", p.exists},
+                            {"line_count", p.line_count < 0 ? Json() : Json(p.line_count)}});
     }
-    json.EndArray();
   }
-  WriteFileSet(json, "local_files", r.local);
-  WriteFileSet(json, "global_files", r.global);
-  json.Key("problems").BeginArray();
+  json["parameters"] = std::move(parameters);
+  json["local_files"] = FileSetJson(r.local);
+  json["global_files"] = FileSetJson(r.global);
+  Json problems = Json::array();
   for (const ScanProblem& p : r.problems) {
-    json.BeginObject().Key("kind").String(p.kind).Key("message").String(p.message);
-    json.Key("path").StringOrNull(p.path).EndObject();
+    problems.push_back({{"kind", p.kind}, {"message", p.message}, {"path", StringOrNull(p.path)}});
   }
-  json.EndArray();
-  json.Key("clean").Bool(r.problems.empty());
-  json.EndObject();
+  json["problems"] = std::move(problems);
+  json["clean"] = r.problems.empty();
+  if (schema) json["error"] = nullptr;
+  return json;
 }
 
 // Counts of the whole scan.
@@ -221,14 +186,17 @@ struct Summary {
   }
   bool Clean() const { return with_problems == 0 && unreadable == 0; }
 
-  void Write(JsonWriter& json, bool record) const {
-    json.BeginObject();
-    if (record) json.Key("schema").Int(kSchema).Key("record").String("summary");
-    json.Key("scripts").Uint(scripts).Key("clean").Uint(clean);
-    json.Key("with_problems").Uint(with_problems).Key("unreadable").Uint(unreadable);
-    json.Key("problems").BeginObject();
-    for (const auto& [kind, count] : problems) json.Key(kind.c_str()).Uint(count);
-    json.EndObject().EndObject();
+  // The summary; as a line of --jsonl, a document of its own.
+  Json ToJson(bool record) const {
+    Json json = record ? NewDocument() : Json::object();
+    if (record) json["record"] = "summary";
+    json["scripts"] = scripts;
+    json["clean"] = clean;
+    json["with_problems"] = with_problems;
+    json["unreadable"] = unreadable;
+    json["problems"] = Json::object();
+    for (const auto& [kind, count] : problems) json["problems"][kind] = count;
+    return json;
   }
 };
 
@@ -238,9 +206,9 @@ class Output {
   enum class Form { kText, kJsonLines, kJson };
   explicit Output(Form form) : form_(form) {
     if (form_ == Form::kJson) {
-      buffer_ = "{\"schema\":1,\"platform\":";
-      AppendJsonString(RunningPlatformName(), &buffer_);
-      buffer_ += ",\"scripts\":[";
+      document_ = NewDocument();
+      document_["platform"] = RunningPlatformName();
+      document_["scripts"] = Json::array();
     }
   }
 
@@ -248,36 +216,37 @@ class Output {
     summary_.Add(r);
     if (form_ == Form::kText) {
       AddRow(r);
-      return;
+    } else if (form_ == Form::kJson) {
+      document_["scripts"].push_back(RecordJson(r, false));
+    } else {
+      PrintDocument(RecordJson(r, true), buffer_, -1);
+      // Written out in pieces, so that a stream of records reaches a reader as it goes.
+      if (buffer_.tellp() > 64 * 1024) Flush();
     }
-    if (form_ == Form::kJson && summary_.scripts > 1) buffer_ += ',';
-    JsonWriter json(&buffer_);
-    WriteRecord(json, r, form_ == Form::kJsonLines);
-    if (form_ == Form::kJsonLines) buffer_ += '\n';
-    // Written out in pieces, so that a stream of records reaches a reader as it goes.
-    if (buffer_.size() > 64 * 1024) Flush();
   }
 
   const Summary& summary() const { return summary_; }
 
-  void Finish() {
+  // Ends the output; `error` (an error object, or null) closes the JSON forms.
+  void Finish(const Json& error) {
     if (form_ == Form::kText) {
       PrintText();
+    } else if (form_ == Form::kJson) {
+      document_["summary"] = summary_.ToJson(false);
+      document_["error"] = error;
+      PrintDocument(std::move(document_), buffer_);
     } else {
-      if (form_ == Form::kJson) buffer_ += "],\"summary\":";
-      JsonWriter json(&buffer_);
-      summary_.Write(json, form_ == Form::kJsonLines);
-      if (form_ == Form::kJson) buffer_ += '}';
-      buffer_ += '\n';
+      Json summary = summary_.ToJson(true);
+      summary["error"] = error;
+      PrintDocument(std::move(summary), buffer_, -1);
     }
     Flush();
   }
 
  private:
   void Flush() {
-    std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
-    std::fflush(stdout);
-    buffer_.clear();
+    std::cout << buffer_.str() << std::flush;
+    buffer_.str("");
   }
 
   void AddRow(const ScanRecord& r) {
@@ -301,7 +270,7 @@ class Output {
 
   void PrintText() {
     if (rows_.empty()) {
-      buffer_ += "no scripts found\n";
+      buffer_ << "no scripts found\n";
       return;
     }
     std::vector<std::vector<std::string>> lines = {{"SCRIPT", "TYPE", "DRIVER", "ITERATIONS",
@@ -318,20 +287,21 @@ class Output {
         text += line[i];
         if (i + 1 < line.size()) text += std::string(width[i] - line[i].size() + 2, ' ');
       }
-      buffer_ += text + '\n';
+      buffer_ << text << '\n';
     }
     if (!notes_.empty()) {
-      buffer_ += "\nproblems:\n";
-      for (const std::string& note : notes_) buffer_ += "  " + note + '\n';
+      buffer_ << "\nproblems:\n";
+      for (const std::string& note : notes_) buffer_ << "  " << note << '\n';
     }
     const Summary& s = summary_;
-    buffer_ += '\n' + std::to_string(s.scripts) + (s.scripts == 1 ? " script: " : " scripts: ") +
-               std::to_string(s.clean) + " clean, " + std::to_string(s.with_problems) +
-               " with problems, " + std::to_string(s.unreadable) + " unreadable\n";
+    buffer_ << '\n' + std::to_string(s.scripts) + (s.scripts == 1 ? " script: " : " scripts: ") +
+                   std::to_string(s.clean) + " clean, " + std::to_string(s.with_problems) +
+                   " with problems, " + std::to_string(s.unreadable) + " unreadable\n";
   }
 
   Form form_;
-  std::string buffer_;
+  std::ostringstream buffer_;
+  Json document_;  // with --json: the one document, printed at the end
   Summary summary_;
   std::vector<std::vector<std::string>> rows_;
   std::vector<std::string> notes_;
@@ -372,20 +342,20 @@ class Progress {
 void RestartSession(const std::string& data_dir) {
   ktvu_close();
   ktvu_end();
-  Check(ktvu_start(), "ktvu_start");
-  Check(ktvu_init(data_dir.c_str()), "ktvu_init");
+  Check(ktvu_start());
+  Check(ktvu_init(data_dir == "None" || data_dir.empty() ? nullptr : data_dir.c_str()));
 }
 
-void RunScan(const Context& ctx, const ScanArgs& args) {
-  if (ctx.json && args.jsonl) throw UsageError("scan: give --json or --jsonl, not both");
-  std::vector<Found> found = FindScripts(args.paths);
+void RunScan(Context& ctx, const ScanArgs& args) {
+  if (ctx.json && args.jsonl) throw UsageError("give --json or --jsonl, not both");
+  std::vector<Found> found = FindScripts(ctx, args.paths);
   std::string data_dir;
   if (!args.data_dir.empty()) data_dir = LibraryPath(AbsolutePath(args.data_dir));
 
   Session session(ctx);
   ktvu_set_message_handler(Silent, nullptr);
   if (!data_dir.empty()) {
-    Check(ktvu_set_global_data_dir(data_dir.c_str()), "ktvu_set_global_data_dir");
+    Check(ktvu_set_global_data_dir(data_dir.c_str()));
   } else {
     data_dir = session.data_dir();
   }
@@ -417,22 +387,31 @@ void RunScan(const Context& ctx, const ScanArgs& args) {
   progress.Clear();
   ktvu_set_message_handler(nullptr, nullptr);
   session.End();
-  output.Finish();
-  if (!output.summary().Clean()) throw Failure(kExitLibrary, "");
+  const Summary& summary = output.summary();
+  if (summary.Clean()) {
+    output.Finish(Json());
+    return;
+  }
+  // The records say what is wrong with each script; the failure sums them up.
+  ctx.subject.clear();
+  Failure failure(kExitFailure, "problems_found",
+                  std::to_string(summary.scripts - summary.clean) + " of " +
+                      std::to_string(summary.scripts) + " scripts have problems or cannot be read");
+  output.Finish(ErrorObjectOf(ctx, failure));
+  throw failure.InDocument();
 }
 
-void RegisterScan(CLI::App& app, Context& ctx) {
+void RegisterScan(Command& cmd, Context& ctx) {
   static ScanArgs args;
-  CLI::App* sub = app.add_subcommand(
-      "scan", "Read every script under the given folders and report their problems");
-  sub->add_option("PATH", args.paths, "A folder to search for scripts, or a script's .usr file")
-      ->required();
-  sub->add_option("--data-dir", args.data_dir,
-                  "Global data directory (default: [Misc] DataDir of the profile)");
-  sub->add_flag("--jsonl", args.jsonl,
-                "Print one JSON object a line: a record per script, "
-                "then the summary");
-  sub->callback([&ctx] { RunScan(ctx, args); });
+  cmd.summary = "Read every script under some folders and report their problems";
+  cmd.Positionals("PATH", &args.paths, "A folder to search for scripts, or a script's .usr file")
+      .completion = Completion::kScript;
+  cmd.Value("--data-dir", "DIR", &args.data_dir,
+            "Global data directory (default: [Misc] DataDir of the profile)")
+      .completion = Completion::kDirectory;
+  cmd.Flag("--jsonl", &args.jsonl, "One JSON object a line: a record per script, then the summary");
+  cmd.AddExample("scan --jsonl examples/scripts", "every sample script, one JSON line each");
+  cmd.run = [&ctx] { RunScan(ctx, args); };
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // ktvu session: opens a library session on an installation and shows where it found
 // its files.
-#include <CLI/CLI.hpp>
 #include <iostream>
 
 #include "tools/ktvu/common.h"
@@ -14,7 +13,8 @@ namespace {
 // derives them: the installation is the parent of the program directory; the data
 // directory is [Misc] DataDir of the profile file that dat/cfg/pellam.cfg names, a relative
 // one taken from the profile's folder.
-void RunSession(const Context& ctx) {
+void RunSession(Context& ctx) {
+  ctx.subject.clear();
   Session session(ctx);
   const std::string& install = session.install_dir();
   std::string dat = install + "/dat";
@@ -28,17 +28,17 @@ void RunSession(const Context& ctx) {
   report.Add("param_dat", "param.dat", dat + "/param.dat");
   report.Add("protocols_directory", "protocols directory", dat + "/protocols/");
   report.Add("profile_file", "profile file", profile);
-  report.Add("data_directory", "data directory", data_dir);
-  // Made by ktvu_start and removed by ktvu_end; the library does not tell its name.
-  report.Add("temporary_directory", "temporary directory", "created by the session");
+  report.Add("profile_file_exists", "profile file exists", Exists(profile));
+  // "None" is the library's own word for a profile without a data directory.
+  report.Add("data_directory", "data directory", data_dir == "None" ? Json() : Json(data_dir));
   session.End();
   report.Print(ctx, std::cout);
 }
 
-void RegisterSession(CLI::App& app, Context& ctx) {
-  CLI::App* sub = app.add_subcommand(
-      "session", "Start a session on an installation and show the paths it uses");
-  sub->callback([&ctx] { RunSession(ctx); });
+void RegisterSession(Command& cmd, Context& ctx) {
+  cmd.summary = "Start a session on an installation and show the paths it uses";
+  cmd.AddExample("session --install /opt/pellam", "the paths of the installation in /opt/pellam");
+  cmd.run = [&ctx] { RunSession(ctx); };
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -33,7 +32,7 @@ struct TestInfoArgs {
 int Iterations(const ScriptSettings& settings) {
   std::string cfg = settings.argument;
   std::string temporary;
-  if (settings.is_text) {
+  if (settings.is_text()) {
     std::string pattern = (fs::temp_directory_path() / "ktvu-settings-XXXXXX").string();
     int fd = mkstemp(pattern.data());
     if (fd < 0) return 0;
@@ -61,34 +60,34 @@ int Iterations(const ScriptSettings& settings) {
 
 const char* LocationName(const ParamDataFile& file) {
   switch (file.location) {
-    case 0:
-      return "Local";
-    case 1:
-      return "Global";
+    case KTVU_LOCATION_SCRIPT_DIR:
+      return "local";
+    case KTVU_LOCATION_GLOBAL_DIR:
+      return "global";
     default:
-      return "Directory";
+      return "directory";
   }
 }
 
 const char* SelectionName(int select_next_row) {
   switch (select_next_row) {
-    case 0:
-      return "Random";
-    case 1:
-      return "Sequential";
-    case 2:
-      return "Unique";
+    case KTVU_SELECT_RANDOM:
+      return "random";
+    case KTVU_SELECT_SEQUENTIAL:
+      return "sequential";
+    case KTVU_SELECT_UNIQUE:
+      return "unique";
     default:
-      return "Other";
+      return "other";
   }
 }
 
 // The update method as the entry tells it: how many values the parameter takes.
 std::string UpdateMethod(int value_count, int iterations) {
-  if (value_count == 0) return "Other";
-  if (value_count == 1 && iterations == 1) return "EachIteration/Once";
-  if (value_count == 1) return "Once";
-  return "EachIteration";
+  if (value_count == 0) return "other";
+  if (value_count == 1 && iterations == 1) return "each_iteration_or_once";
+  if (value_count == 1) return "once";
+  return "each_iteration";
 }
 
 struct Row {
@@ -110,8 +109,8 @@ std::vector<Row> Rows(const TestInfo* info, int iterations) {
   return rows;
 }
 
-void RunTestInfo(const Context& ctx, const TestInfoArgs& args) {
-  std::string usr = ResolveScript(args.script);
+void RunTestInfo(Context& ctx, const TestInfoArgs& args) {
+  std::string usr = ResolveScript(ctx, args.script);
   Session session(ctx);
   ScriptSettings settings = ApplySettingsOptions(usr, args.settings);
 
@@ -123,43 +122,50 @@ void RunTestInfo(const Context& ctx, const TestInfoArgs& args) {
   std::vector<Row> rows;
   if (complete) rows = Rows(info, iterations);
   ktvu_free_test_info(info);
-  if (!complete) Check(rc, "ktvu_get_test_info");
+  if (!complete) Check(rc);
   Listing listing;
   listing.failed = rc;
-  if (rc != 0) listing.warning = LibraryError(rc, "ktvu_get_test_info").what();
   session.End();
 
   listing.summary.Add("script", "script", usr);
-  listing.summary.Add("settings", "settings", settings.Shown());
-  listing.summary.Add("iterations", "iterations", iterations);
+  listing.summary.Add("settings", "settings", settings.Entry(), {settings.Shown()});
+  listing.summary.Add("iterations", "iterations", iterations > 0 ? Json(iterations) : Json());
   listing.rows_key = "parameters";
   listing.table = {
       {"NAME", "LOCATION", "DATA FILE", "LINES", "START ROW", "UPDATE", "ROW SELECTION"}};
   for (const Row& row : rows) {
-    listing.rows.push_back({{"name", row.name},
-                            {"location", row.location},
-                            {"data_file", row.data_file},
-                            {"line_count", row.line_count},
-                            {"start_row", row.start_row},
-                            {"update_method", row.update},
-                            {"values", row.values},
-                            {"row_selection", row.selection},
-                            {"value_for_each_vuser", row.value_for_each_vuser}});
+    // A data file that could not be counted has no line count (the library's -1).
+    Json lines = row.line_count >= 0 ? Json(row.line_count) : Json();
+    listing.rows.push_back(
+        {{"name", row.name},
+         {"location", row.location},
+         {"data_file", StringOrNull(row.data_file)},
+         {"data_file_exists", !row.data_file.empty() && Exists(row.data_file)},
+         {"line_count", lines},
+         {"start_row", row.start_row},
+         {"update_method", row.update},
+         {"values", row.values},
+         {"row_selection", row.selection},
+         {"value_for_each_vuser",
+          row.value_for_each_vuser >= 0 ? Json(row.value_for_each_vuser) : Json()}});
     listing.table.push_back({row.name, row.location, row.data_file.empty() ? "-" : row.data_file,
-                             std::to_string(row.line_count), std::to_string(row.start_row),
-                             row.update, row.selection});
+                             row.line_count >= 0 ? std::to_string(row.line_count) : "-",
+                             std::to_string(row.start_row), row.update, row.selection});
   }
-  // Data files that could not be counted leave the rows shown, and the tool failing.
-  PrintListing(ctx, listing, std::cout);
+  PrintListing(ctx, listing, args.settings.skip_validate, std::cout);
 }
 
-void RegisterTestInfo(CLI::App& app, Context& ctx) {
+void RegisterTestInfo(Command& cmd, Context& ctx) {
   static TestInfoArgs args;
-  CLI::App* sub = AddScriptSubcommand(
-      app, "testinfo", "Show a script's iterations and the data files of its parameters",
-      args.script);
-  AddSettingsOptions(*sub, args.settings, "List data files that do not exist instead of failing");
-  sub->callback([&ctx] { RunTestInfo(ctx, args); });
+  cmd.summary = "Show a script's iterations and the data files of its parameters";
+  cmd.Script(&args.script);
+  AddSettingsOptions(cmd, args.settings,
+                     "Do not check data files: list those that cannot be counted, and succeed");
+  cmd.AddExample(
+      "testinfo examples/scripts/sap_basic --settings-text "
+      "$'[Iterations]\\nNumOfIterations=3'",
+      "the parameters as three iterations would read them");
+  cmd.run = [&ctx] { RunTestInfo(ctx, args); };
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 #include <stdlib.h>
 #include <strings.h>
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
 
 #include "include/kt_pellam.h"
+#include "tools/ktvu/growing_read.h"
 
 namespace fs = std::filesystem;
 
@@ -21,69 +21,54 @@ bool EnvSet(const char* name) {
   return value != nullptr && *value != '\0';
 }
 
-// The last error text when it was written for `code`: silent codes leave an older
-// message in place, which would describe some other failure.
-std::string MessageFor(int code, const std::string& call) {
-  char text[KTVU_ERROR_TEXT_SIZE] = {};
-  ktvu_get_last_error_string(text);
-  std::string message = text;
-  if (message.find("(" + std::to_string(code) + ")") != std::string::npos) return message;
-  return call + " failed with code " + std::to_string(code);
-}
-
-// The installation used when none is named: the sample installation shipped beside the
-// tool (<bin>/../share/kt_pellam/install, so a moved prefix keeps finding it), or, for the
-// binary in the build tree, the sample installation of the sources it was built from.
-std::string DefaultInstallDir() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return KTVU_BUILD_INSTALL_DIR;
-  fs::path bin = exe.parent_path();
-  fs::path shipped = (bin / KTVU_RELATIVE_INSTALL_DIR).lexically_normal();
-  if (fs::is_directory(shipped, ec)) return shipped.string();
-  if (fs::equivalent(bin, KTVU_BUILD_TOOL_DIR, ec)) return KTVU_BUILD_INSTALL_DIR;
-  // Named even though it is missing, so that the failure says where the tool looked.
-  return shipped.string();
-}
-
-std::string TextOf(const nlohmann::ordered_json& value) {
+std::string TextOf(const Json& value) {
   if (value.is_null()) return "-";
   if (value.is_string()) return value.get<std::string>();
   return value.dump();
 }
 
+std::string WhereToLook(const Installation& install) {
+  return "the installation " + install.dir + " comes from " + install.from +
+         "; give --install DIR or set KTVU_INSTALL_DIR";
+}
+
+// The places the installation is looked for when none is named, in order: the sample
+// installation shipped beside the tool (<bin>/../share/kt_pellam/install, so a moved
+// prefix keeps finding it), then, for the binary in the build tree only, the sample
+// installation of the sources it was built from.
+std::vector<std::string> DefaultInstallPlaces() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {KTVU_BUILD_INSTALL_DIR};
+  fs::path bin = exe.parent_path();
+  std::vector<std::string> places = {(bin / KTVU_RELATIVE_INSTALL_DIR).lexically_normal().string()};
+  if (fs::equivalent(bin, KTVU_BUILD_TOOL_DIR, ec)) places.push_back(KTVU_BUILD_INSTALL_DIR);
+  return places;
+}
+
 }  // namespace
 
-void AddCommonOptions(CLI::App& sub, Context& ctx) {
-  sub.add_option("--install", ctx.install,
-                 "Installation directory (default: $KTVU_INSTALL_DIR, else the bundled sample)");
-  sub.add_flag("--json", ctx.json, "Print the answer as JSON");
-}
-
-CLI::App* AddScriptSubcommand(CLI::App& app, const char* name, const char* description,
-                              std::string& script) {
-  CLI::App* sub = app.add_subcommand(name, description);
-  sub->add_option("SCRIPT", script, "A .usr file, or a directory holding exactly one")->required();
-  return sub;
-}
-
-LibraryError::LibraryError(int code, const std::string& call)
-    : Failure(kExitLibrary, MessageFor(code, call)), code_(code) {}
-
-int Check(int rc, const char* call) {
-  if (rc < 0) throw LibraryError(rc, call);
-  return rc;
-}
-
-std::string InstallDir(const Context& ctx) {
-  std::string dir = ctx.install;
-  if (dir.empty() && EnvSet("KTVU_INSTALL_DIR")) dir = getenv("KTVU_INSTALL_DIR");
-  if (dir.empty()) dir = DefaultInstallDir();
-  fs::path path = fs::absolute(dir).lexically_normal();
+Installation ChooseInstallation(const Context& ctx) {
+  Installation install{ctx.install, "--install", {}};
+  if (install.dir.empty() && EnvSet("KTVU_INSTALL_DIR")) {
+    install = {getenv("KTVU_INSTALL_DIR"), "KTVU_INSTALL_DIR", {}};
+  }
+  if (install.dir.empty()) {
+    std::vector<std::string> places = DefaultInstallPlaces();
+    // The first place that is a directory; when none is, the first, so that the failure
+    // names every place looked at.
+    std::error_code ec;
+    auto found = std::find_if(places.begin(), places.end(), [&](const std::string& place) {
+      return fs::is_directory(place, ec);
+    });
+    install = {found == places.end() ? places.front() : *found, "the default", places};
+  }
+  fs::path path = fs::absolute(install.dir).lexically_normal();
   // "a/b/" normalises to "a/b/": the library cuts the program directory at its last
   // separator, so the installation must not end with one.
   if (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
-  return path.string();
+  install.dir = path.string();
+  return install;
 }
 
 std::string ProfileDir() {
@@ -113,30 +98,34 @@ std::string LibraryPath(std::string path) {
   return fs::path(path).lexically_normal().string();
 }
 
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
 std::string ReadIniValue(const std::string& path, const char* section, const char* key,
                          const char* default_value) {
-  std::string value(KTVU_PATH_FIELD_SIZE, '\0');
-  for (;;) {
-    int rc = Check(ktvu_get_key_from_file(path.c_str(), section, key, default_value, value.data(),
-                                          static_cast<int>(value.size())),
-                   "ktvu_get_key_from_file");
-    // A positive result is the length of a value that did not fit.
-    if (rc == 0) break;
-    value.assign(static_cast<size_t>(rc) + 1, '\0');
-  }
-  value.resize(value.find('\0'));
-  return value;
+  // A positive result is the length of a value that did not fit.
+  GrownRead read = ReadGrowing(
+      KTVU_PATH_FIELD_SIZE,
+      [&](char* data, int size) {
+        return Check(ktvu_get_key_from_file(path.c_str(), section, key, default_value, data, size));
+      },
+      [](int rc, int, const std::string&) { return rc > 0; });
+  return read.Text();
 }
 
 int ReadScriptValue(const std::string& path, const char* section, const char* key,
                     const char* default_value, std::string* value) {
-  for (unsigned size = 512;; size *= 2) {
-    std::string buffer(size, '\0');
-    int rc = ktvu_get_usr_param(path.c_str(), section, key, default_value, buffer.data(), size);
-    if (rc == static_cast<int>(size)) continue;  // maybe cut
-    *value = rc < 0 ? "" : buffer.c_str();
-    return rc;
-  }
+  GrownRead read = ReadGrowing(
+      512,
+      [&](char* data, int size) {
+        return ktvu_get_usr_param(path.c_str(), section, key, default_value, data,
+                                  static_cast<unsigned>(size));
+      },
+      [](int rc, int size, const std::string&) { return rc == size; });  // maybe cut
+  *value = read.rc < 0 ? "" : read.Text();
+  return read.rc;
 }
 
 std::vector<std::string> SplitList(const std::string& buffer) {
@@ -150,19 +139,56 @@ std::vector<std::string> SplitList(const std::string& buffer) {
   return items;
 }
 
-Session::Session(const Context& ctx) : install_dir_(InstallDir(ctx)) {
-  std::string program_dir = (install_dir_ == "/" ? "" : install_dir_) + "/bin";
+std::vector<std::string> SplitArguments(const std::string& text) {
+  std::vector<std::string> args;
+  std::string current;
+  bool in_word = false, quoted = false;
+  for (char c : text) {
+    if (c == '"') {
+      quoted = !quoted;
+      in_word = true;
+    } else if (!quoted && (c == ' ' || c == '\t' || c == '\r' || c == '\n')) {
+      if (in_word) args.push_back(current);
+      current.clear();
+      in_word = false;
+    } else {
+      current += c;
+      in_word = true;
+    }
+  }
+  if (in_word) args.push_back(current);
+  return args;
+}
+
+Session::Session(const Context& ctx) : install_(ChooseInstallation(ctx)) {
+  std::error_code ec;
+  if (!fs::is_directory(install_.dir, ec)) {
+    std::string from = "from " + install_.from;
+    if (install_.looked.size() > 1) {
+      from += "; looked at";
+      for (size_t i = 0; i < install_.looked.size(); ++i) {
+        from += (i == 0 ? " " : ", ") + install_.looked[i];
+      }
+    }
+    throw UsageError("no installation at " + install_.dir + " (" + from +
+                     "); give --install DIR or set KTVU_INSTALL_DIR");
+  }
+  std::string program_dir = (install_.dir == "/" ? "" : install_.dir) + "/bin";
   setenv("KTVU_PROGRAM_DIR", program_dir.c_str(), 1);
   if (!EnvSet("KTVU_PROFILE_DIR")) {
-    setenv("KTVU_PROFILE_DIR", (install_dir_ + "/profile").c_str(), 1);
+    setenv("KTVU_PROFILE_DIR", (install_.dir + "/profile").c_str(), 1);
   }
   // Started separately, so that a failing data scope can be told from a failing start:
   // only a session that did start has something for ktvu_end to release.
-  data_dir_ = ProfileDataDir(install_dir_);
-  Check(ktvu_start(), "ktvu_start");
-  int rc = ktvu_init(data_dir_ == "None" || data_dir_.empty() ? nullptr : data_dir_.c_str());
+  int rc = ktvu_start();
+  if (rc == KTVU_E_NO_PELLAM_DAT || rc == KTVU_E_NO_PARAM_DAT) {
+    throw LibraryError(rc, WhereToLook(install_));
+  }
+  Check(rc);
+  data_dir_ = ProfileDataDir(install_.dir);
+  rc = ktvu_init(data_dir_ == "None" || data_dir_.empty() ? nullptr : data_dir_.c_str());
   if (rc < 0) {
-    LibraryError error(rc, "ktvu_init");
+    LibraryError error(rc);
     ktvu_end();
     throw error;
   }
@@ -179,55 +205,42 @@ void Session::End() {
   if (!open_) return;
   open_ = false;
   int closed = ktvu_close();
-  Check(ktvu_end(), "ktvu_end");
-  Check(closed, "ktvu_close");
+  Check(ktvu_end());
+  Check(closed);
 }
 
-void Report::Add(std::string key, std::string label, nlohmann::ordered_json value) {
-  fields_.push_back({std::move(key), std::move(label), std::move(value)});
+void Report::Add(std::string key, std::string label, Json value, std::vector<std::string> text) {
+  fields_.push_back({std::move(key), std::move(label), std::move(value), std::move(text)});
 }
 
-nlohmann::ordered_json Report::Object() const {
-  nlohmann::ordered_json object = nlohmann::ordered_json::object();
-  for (const Field& field : fields_) object[field.key] = field.value;
-  return object;
+Json Report::Document() const {
+  Json document = NewDocument();
+  for (const Field& field : fields_) document[field.key] = field.value;
+  document["error"] = error_;
+  return document;
 }
 
 void Report::Print(const Context& ctx, std::ostream& out) const {
   if (ctx.json) {
-    out << Object().dump(2) << '\n';
+    PrintDocument(Document(), out);
     return;
   }
   size_t width = 0;
   for (const Field& field : fields_) width = std::max(width, field.label.size());
   for (const Field& field : fields_) {
+    std::vector<std::string> lines = field.text;
+    if (lines.empty() && field.value.is_array()) {
+      for (const auto& item : field.value) lines.push_back(TextOf(item));
+    } else if (lines.empty()) {
+      lines.push_back(TextOf(field.value));
+    }
+    if (lines.empty()) lines.push_back("-");
+    // One item per line, aligned under the first.
     std::string pad(width - field.label.size() + 2, ' ');
-    if (!field.value.is_array()) {
-      out << field.label << pad << TextOf(field.value) << '\n';
-      continue;
-    }
-    // A list: one item per line, aligned under the first.
     std::string indent(width + 2, ' ');
-    out << field.label << pad;
-    if (field.value.empty()) out << "-\n";
-    bool first = true;
-    for (const auto& item : field.value) {
-      out << (first ? "" : indent) << TextOf(item) << '\n';
-      first = false;
-    }
+    out << field.label << pad << lines.front() << '\n';
+    for (size_t i = 1; i < lines.size(); ++i) out << indent << lines[i] << '\n';
   }
-}
-
-nlohmann::ordered_json EntryList(const Context& ctx, const std::vector<std::string>& entries,
-                                 const char* name_key) {
-  if (!ctx.json) return entries;
-  nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const std::string& entry : entries) {
-    size_t equals = entry.find('=');
-    list.push_back({{name_key, entry.substr(0, equals)},
-                    {"value", equals == std::string::npos ? "" : entry.substr(equals + 1)}});
-  }
-  return list;
 }
 
 void EnterScriptFolder(const std::string& usr) {
@@ -236,12 +249,13 @@ void EnterScriptFolder(const std::string& usr) {
   fs::current_path(fs::path(usr).parent_path(), ec);
 }
 
-std::string ResolveScript(const std::string& arg) {
+std::string ResolveScript(Context& ctx, const std::string& arg) {
+  ctx.subject = arg;
   std::error_code ec;
   fs::path path = fs::absolute(arg, ec).lexically_normal();
   fs::file_status status = fs::status(path, ec);
-  if (fs::is_regular_file(status)) return path.string();
-  if (!fs::is_directory(status)) throw UsageError("no such script: " + arg);
+  if (fs::is_regular_file(status)) return ctx.subject = path.string();
+  if (!fs::is_directory(status)) throw UsageError("no such script");
   std::vector<std::string> found;
   for (const auto& entry : fs::directory_iterator(path, ec)) {
     std::string ext = entry.path().extension().string();
@@ -249,10 +263,15 @@ std::string ResolveScript(const std::string& arg) {
       found.push_back(entry.path().string());
     }
   }
-  if (found.size() == 1) return found.front();
-  if (found.empty()) throw UsageError("no .usr file in " + arg);
-  throw UsageError(arg + " holds " + std::to_string(found.size()) +
+  if (found.size() == 1) return ctx.subject = found.front();
+  if (found.empty()) throw UsageError("no .usr file in the directory");
+  std::sort(found.begin(), found.end());
+  throw UsageError("the directory holds " + std::to_string(found.size()) +
                    " .usr files; name one of them");
+}
+
+Json ErrorObjectOf(const Context& ctx, const Failure& failure) {
+  return ErrorObject(failure.code(), failure.name(), failure.what(), ctx.subcommand, ctx.subject);
 }
 
 }  // namespace cli

@@ -1,76 +1,38 @@
 // What every subcommand of the tool shares: the choice of installation, the library
-// session, printing text or JSON, failures with their exit codes, and finding a script.
+// session, answers printed as text or JSON, and finding a script.
 #ifndef KTVU_TOOLS_KTVU_COMMON_H_
 #define KTVU_TOOLS_KTVU_COMMON_H_
 
 #include <iosfwd>
-#include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
 
-namespace CLI {
-class App;
-}
+#include "tools/ktvu/failure.h"
+#include "tools/ktvu/json_out.h"
 
 namespace ktvu {
 namespace cli {
 
-// Exit codes: 0 success, 1 the library reported a failure, 2 the command line was wrong.
-constexpr int kExitLibrary = 1;
-constexpr int kExitUsage = 2;
-
-// Options that every subcommand takes. Only one subcommand runs per invocation, so they
-// all bind the same fields.
+// The invocation: the options every subcommand takes, and what a failure concerns. Only
+// one subcommand runs per invocation, so they all bind the same fields.
 struct Context {
-  std::string install;  // --install DIR; empty: KTVU_INSTALL_DIR, else the bundled sample
-  bool json = false;    // --json
+  std::string install;     // --install DIR; empty: KTVU_INSTALL_DIR, else the default
+  bool json = false;       // --json
+  std::string subcommand;  // the subcommand that runs
+  std::string subject;     // the script, file or type a failure concerns (may be empty)
 };
 
-// Adds --install and --json to a subcommand. main() does this for every subcommand, after
-// the subcommand's own options.
-void AddCommonOptions(CLI::App& sub, Context& ctx);
-
-// A subcommand that works on one script: its SCRIPT argument (see ResolveScript) goes to
-// `script`. The caller adds its own options and sets the callback.
-CLI::App* AddScriptSubcommand(CLI::App& app, const char* name, const char* description,
-                              std::string& script);
-
-// A failure that ends the tool with `exit_code`; what() is printed to standard error.
-class Failure : public std::runtime_error {
- public:
-  Failure(int exit_code, const std::string& message)
-      : std::runtime_error(message), exit_code_(exit_code) {}
-  int exit_code() const { return exit_code_; }
-
- private:
-  int exit_code_;
+// The installation the tool works on, absolute and without a trailing separator, and
+// where that choice came from ("--install", "KTVU_INSTALL_DIR", "the default"). The
+// default is the first directory among `looked`: the installation shipped beside the tool
+// (<bin>/../share/kt_pellam/install), then, for the tool in the build tree only, the
+// sample installation of its sources; the first of them when none exists.
+struct Installation {
+  std::string dir;
+  std::string from;
+  std::vector<std::string> looked;  // the places tried for the default; empty otherwise
 };
-
-// The command line names something unusable (exit 2).
-class UsageError : public Failure {
- public:
-  explicit UsageError(const std::string& message) : Failure(kExitUsage, message) {}
-};
-
-// A library call failed (exit 1). The message is the library's last error text when that
-// text belongs to this failure, else the call's name and code.
-class LibraryError : public Failure {
- public:
-  LibraryError(int code, const std::string& call);
-  int code() const { return code_; }
-
- private:
-  int code_;
-};
-
-// Returns rc when it is 0 or more; throws LibraryError for a negative rc.
-int Check(int rc, const char* call);
-
-// The installation the tool works on, absolute and without a trailing separator: --install,
-// else $KTVU_INSTALL_DIR, else the sample installation bundled with the sources.
-std::string InstallDir(const Context& ctx);
+Installation ChooseInstallation(const Context& ctx);
 
 // The directory the library looks in for a profile file named without a directory.
 std::string ProfileDir();
@@ -91,6 +53,9 @@ std::string AbsolutePath(const std::string& path);
 // ".." are resolved. Paths compared with the library's listings must be in this form.
 std::string LibraryPath(std::string path);
 
+// Whether a file or directory exists.
+bool Exists(const std::string& path);
+
 // One value of an INI file read through the library (no session needed), whole.
 std::string ReadIniValue(const std::string& path, const char* section, const char* key,
                          const char* default_value);
@@ -105,11 +70,15 @@ int ReadScriptValue(const std::string& path, const char* section, const char* ke
 // empty one (or by the end of the buffer).
 std::vector<std::string> SplitList(const std::string& buffer);
 
+// A command line split into its arguments as a shell would: blanks separate, double
+// quotes group (and are dropped).
+std::vector<std::string> SplitArguments(const std::string& text);
+
 // An open library session on the chosen installation: the library is pointed at it
 // (KTVU_PROGRAM_DIR=<install>/bin; KTVU_PROFILE_DIR=<install>/profile unless already set),
 // started, and one data scope is opened with the profile's data directory (ProfileDataDir).
-// The destructor
-// closes what is still open, ignoring failures; End() closes and reports them.
+// An installation that is not a directory is a UsageError. The destructor closes what is
+// still open, ignoring failures; End() closes and reports them.
 class Session {
  public:
   explicit Session(const Context& ctx);
@@ -117,40 +86,39 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  const std::string& install_dir() const { return install_dir_; }
+  const std::string& install_dir() const { return install_.dir; }
   // The data directory the scope was opened with: ProfileDataDir, or "None".
   const std::string& data_dir() const { return data_dir_; }
   void End();
 
  private:
-  std::string install_dir_;
+  Installation install_;
   std::string data_dir_;
   bool open_ = false;
 };
 
 // An answer as labelled fields, printed as aligned "label  value" lines or as one JSON
-// object (keys in the order added).
+// document (the schema, the fields in the order added, then "error").
 class Report {
  public:
-  void Add(std::string key, std::string label, nlohmann::ordered_json value);
-  // The fields as one JSON object.
-  nlohmann::ordered_json Object() const;
+  // `text` stands for the value in the text form when given (one line an item);
+  // otherwise the value is shown as it is, "-" for null, one line per array item.
+  void Add(std::string key, std::string label, Json value, std::vector<std::string> text = {});
+  // The document's "error" (see ErrorObject); null unless set.
+  void SetError(Json error) { error_ = std::move(error); }
+  Json Document() const;
   void Print(const Context& ctx, std::ostream& out) const;
 
  private:
   struct Field {
     std::string key;
     std::string label;
-    nlohmann::ordered_json value;
+    Json value;
+    std::vector<std::string> text;
   };
   std::vector<Field> fields_;
+  Json error_;
 };
-
-// "name=value" entries as a report shows them: in JSON, objects {name_key: name, "value":
-// value} (a value may itself hold '='; an entry without one has an empty value); in text,
-// the entries as they are.
-nlohmann::ordered_json EntryList(const Context& ctx, const std::vector<std::string>& entries,
-                                 const char* name_key);
 
 // Makes the script's folder the working directory. The library takes a relative directory
 // that a script names (a parameter's TableLocation) from the working directory, and a
@@ -159,8 +127,12 @@ nlohmann::ordered_json EntryList(const Context& ctx, const std::vector<std::stri
 void EnterScriptFolder(const std::string& usr);
 
 // The .usr file named by a SCRIPT argument: the file itself, or the one .usr file in a
-// directory. Anything else is a UsageError. The result is an absolute path.
-std::string ResolveScript(const std::string& arg);
+// directory. Anything else is a UsageError. Records the argument, then the file, as what
+// a failure concerns. The result is an absolute path.
+std::string ResolveScript(Context& ctx, const std::string& arg);
+
+// The error object of `failure` in `ctx` (see ErrorObject).
+Json ErrorObjectOf(const Context& ctx, const Failure& failure);
 
 }  // namespace cli
 }  // namespace ktvu

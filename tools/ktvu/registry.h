@@ -1,11 +1,12 @@
 // The tool's subcommands. Each lives in a file of its own and registers itself at
 // namespace scope:
 //
-//   void RegisterSession(CLI::App& app, Context& ctx);
+//   void RegisterSession(Command& cmd, Context& ctx);
 //   KTVU_SUBCOMMAND("session", RegisterSession);
 //
-// main() adds them to the command line in name order, so the help text does not depend
-// on the order in which the files were linked.
+// The register function describes the subcommand in `cmd` (whose name is already set)
+// and sets cmd.run. main() builds the subcommands in name order, so the help text does
+// not depend on the order in which the files were linked.
 #ifndef KTVU_TOOLS_KTVU_REGISTRY_H_
 #define KTVU_TOOLS_KTVU_REGISTRY_H_
 
@@ -13,24 +14,21 @@
 #include <utility>
 #include <vector>
 
-namespace CLI {
-class App;
-}
+#include "tools/ktvu/command.h"
 
 namespace ktvu {
 namespace cli {
 
 struct Context;
 
-// Adds the subcommand's CLI::App to `app` (app.add_subcommand) and sets its callback.
-// main() then adds the options every subcommand takes (AddCommonOptions).
-using RegisterFn = void (*)(CLI::App& app, Context& ctx);
+using RegisterFn = void (*)(Command& cmd, Context& ctx);
 
 // Records a subcommand; returns true so that it can initialise a static flag.
 bool AddSubcommand(const char* name, RegisterFn fn);
 
-// Every recorded subcommand, sorted by name.
-std::vector<std::pair<std::string, RegisterFn>> Subcommands();
+// Every subcommand, built and sorted by name, with the options every subcommand takes
+// (--install, --json) added after its own.
+std::vector<Command> BuildCommands(Context& ctx);
 
 }  // namespace cli
 }  // namespace ktvu

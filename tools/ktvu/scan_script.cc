@@ -26,13 +26,9 @@ const char kIncompleteAnswer[] = "incomplete_answer";
 
 namespace {
 
-// The library's message for a failed call when it was written for that failure (silent
-// codes leave an older one in place), else a sentence naming what was asked.
+// What a failed call says: what was asked, then the library's message.
 std::string Message(int code, const char* what) {
-  char text[KTVU_ERROR_TEXT_SIZE] = {};
-  ktvu_get_last_error_string(text);
-  if (std::string(text).find("(" + std::to_string(code) + ")") != std::string::npos) return text;
-  return std::string(what) + " could not be read (" + ErrorName(code) + ")";
+  return std::string(what) + ": " + LibraryMessage(code);
 }
 
 // A [General] value of the descriptor naming a file in the script's folder; empty when
@@ -67,29 +63,6 @@ int Iterations(const std::string& cfg) {
     iterations = atoi(value.c_str());
   }
   return iterations > 0 ? iterations : 0;
-}
-
-// Arguments as the driver's command line would split them: at blanks, where a pair of
-// double quotes keeps blanks inside one argument.
-std::vector<std::string> SplitArguments(const std::string& text) {
-  std::vector<std::string> arguments;
-  std::string current;
-  bool quoted = false, started = false;
-  for (char c : text) {
-    if (c == '"') {
-      quoted = !quoted;
-      started = true;
-    } else if (!quoted && (c == ' ' || c == '\t')) {
-      if (started) arguments.push_back(current);
-      current.clear();
-      started = false;
-    } else {
-      current += c;
-      started = true;
-    }
-  }
-  if (started) arguments.push_back(current);
-  return arguments;
 }
 
 void Problem(ScanRecord* record, const char* kind, std::string message, std::string path = "") {
@@ -287,17 +260,12 @@ void DropCachedFiles(const ScanRecord& record) {
 void ReadScript(ScanRecord* record) {
   try {
     record->type = ScriptType(record->script);
-  } catch (const LibraryError& error) {
+  } catch (const Failure& failure) {
+    // A library failure, or a file that names no type (not a script).
     record->failed = true;
-    record->error_code = error.code();
-    record->error_name = ErrorName(error.code());
-    record->error_message = Message(error.code(), "the script's type");
-    return;
-  }
-  if (record->type.empty()) {
-    record->failed = true;
-    record->error_name = "no_type";
-    record->error_message = "the descriptor names no script type ([General] Type)";
+    record->error_code = failure.code();
+    record->error_name = failure.name();
+    record->error_message = failure.what();
     return;
   }
   record->protocols = TypeProtocols(record->type);
@@ -369,63 +337,6 @@ ScanRecord ScanScript(const std::string& usr) {
   ReadScript(&record);
   DropCachedFiles(record);
   return record;
-}
-
-const char* ErrorName(int code) {
-  switch (code) {
-    case KTVU_E_NO_USR_PATH:
-      return "no_usr_path";
-    case KTVU_E_USR_MISSING:
-      return "usr_missing";
-    case KTVU_E_NO_TYPE:
-      return "no_type";
-    case KTVU_E_NO_CFG:
-      return "no_cfg";
-    case KTVU_E_NO_DEFAULT_CFG:
-      return "no_default_cfg";
-    case KTVU_E_FILE_MISSING:
-      return "file_missing";
-    case KTVU_E_NO_MEMORY:
-      return "no_memory";
-    case KTVU_E_INTERNAL:
-      return "internal";
-    case KTVU_E_SETTINGS_TEMP:
-      return "settings_temp";
-    case KTVU_E_NO_ITERATIONS:
-      return "no_iterations";
-    case KTVU_E_DATA_FILE:
-      return "data_file";
-    case KTVU_E_ALL_DATA_FILES:
-      return "all_data_files";
-    case KTVU_E_SOME_DATA_FILES:
-      return "some_data_files";
-    case KTVU_E_NOT_STARTED:
-      return "not_started";
-    case KTVU_E_PLATFORM:
-      return "platform";
-    case KTVU_E_TOO_SMALL:
-      return "too_small";
-    case KTVU_E_PARAM_ENGINE:
-      return "param_engine";
-    case KTVU_E_PARAM_NAME:
-      return "param_name";
-    case KTVU_E_TABLE_LOCATION:
-      return "table_location";
-    case KTVU_E_DELIMITER:
-      return "delimiter";
-    case KTVU_E_START_ROW:
-      return "start_row";
-    case KTVU_E_UPDATE_METHOD:
-      return "update_method";
-    case KTVU_E_KTP_MISSING:
-      return "ktp_missing";
-    case KTVU_E_KTP_ENTRY:
-      return "ktp_entry";
-    case KTVU_E_NO_READER:
-      return "no_reader";
-    default:
-      return "error";
-  }
 }
 
 const char* FileKindName(int kind) {

@@ -60,7 +60,7 @@ struct ScanRecord {
   std::string script;  // the .usr file, absolute
   bool failed = false;
   int error_code = 0;      // the library's KTVU_E_* code; 0 when the tool found the fault
-  std::string error_name;  // snake_case: ErrorName(error_code), or the tool's own name
+  std::string error_name;  // snake_case: CodeName(error_code), or the tool's own name
   std::string error_message;
 
   std::string type;
@@ -85,8 +85,6 @@ const char* RunningPlatformName();
 // the script's files from the library's cache.
 ScanRecord ScanScript(const std::string& usr);
 
-// The snake_case name of a KTVU_E_* code ("usr_missing"), or "error" for others.
-const char* ErrorName(int code);
 // The snake_case name of a KTVU_FILE_* kind.
 const char* FileKindName(int kind);
 // The snake_case name of a ParamDataFile location.

@@ -1,9 +1,8 @@
 #include "tools/ktvu/script_listing.h"
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <filesystem>
-#include <ostream>
+#include <iostream>
 
 #include "include/kt_pellam.h"
 
@@ -32,51 +31,81 @@ void PrintColumns(const std::vector<std::vector<std::string>>& lines, std::ostre
 
 }  // namespace
 
-void AddSettingsOptions(CLI::App& sub, SettingsOptions& options, const char* skip_validate_help) {
-  sub.add_option("--settings", options.settings,
-                 "Run-time settings: a file, or the settings text itself (default: the "
-                 "script's DefaultCfg)");
-  sub.add_option("--data-dir", options.data_dir,
-                 "Global data directory (default: [Misc] DataDir of the profile)");
-  sub.add_flag("--skip-validate", options.skip_validate, skip_validate_help);
+void AddSettingsFileOptions(Command& cmd, SettingsOptions& options) {
+  cmd.Value("--settings", "FILE", &options.settings,
+            "Run-time settings file (default: the script's DefaultCfg)")
+      .completion = Completion::kFile;
+  cmd.Value("--settings-text", "TEXT", &options.settings_text,
+            "The run-time settings themselves, as INI text");
+  cmd.Exclusive({"--settings", "--settings-text"});
+}
+
+void AddSettingsOptions(Command& cmd, SettingsOptions& options, const char* skip_validate_help) {
+  AddSettingsFileOptions(cmd, options);
+  cmd.Value("--data-dir", "DIR", &options.data_dir,
+            "Global data directory (default: [Misc] DataDir of the profile)")
+      .completion = Completion::kDirectory;
+  cmd.Flag("--skip-validate", &options.skip_validate, skip_validate_help);
+}
+
+Json ScriptSettings::Entry() const {
+  Json entry = Json::object();
+  entry["from"] = from;
+  entry["path"] = is_text() ? Json() : Json(argument);
+  entry["exists"] = is_text() ? Json() : Json(Exists(argument));
+  return entry;
+}
+
+std::string ScriptSettings::Shown() const { return is_text() ? "(settings text)" : argument; }
+
+ScriptSettings ChooseSettings(const std::string& usr, const SettingsOptions& options) {
+  if (!options.settings_text.empty()) return {options.settings_text, "settings_text_option"};
+  if (!options.settings.empty()) {
+    std::error_code ec;
+    if (!fs::is_regular_file(options.settings, ec)) {
+      throw UsageError("no such settings file: " + options.settings +
+                       " (--settings); give settings text with --settings-text");
+    }
+    return {LibraryPath(fs::absolute(options.settings).string()), "settings_option"};
+  }
+  std::string cfg;
+  if (ReadScriptValue(usr, "General", "DefaultCfg", "", &cfg) < 2) {
+    throw Failure(kExitFailure, "no_default_cfg",
+                  "the script names no settings file ([General] DefaultCfg); give --settings "
+                  "FILE or --settings-text TEXT");
+  }
+  fs::path path(cfg);
+  if (path.is_relative()) path = fs::path(usr).parent_path() / path;
+  std::string file = LibraryPath(path.string());
+  if (!Exists(file)) {
+    throw Failure(kExitFailure, "settings_missing",
+                  "the settings file the script names (DefaultCfg) does not exist: " + file +
+                      "; restore it, or give --settings FILE or --settings-text TEXT");
+  }
+  return {file, "default_cfg"};
 }
 
 ScriptSettings ApplySettingsOptions(const std::string& usr, const SettingsOptions& options) {
   if (!options.data_dir.empty()) {
     std::string dir = LibraryPath(fs::absolute(options.data_dir).string());
-    Check(ktvu_set_global_data_dir(dir.c_str()), "ktvu_set_global_data_dir");
+    Check(ktvu_set_global_data_dir(dir.c_str()));
   }
   if (options.skip_validate) ktvu_set_skip_validate_of_file(1);
-
-  ScriptSettings settings;
-  std::error_code ec;
-  if (!options.settings.empty()) {
-    if (fs::is_regular_file(options.settings, ec)) {
-      settings = {LibraryPath(fs::absolute(options.settings).string()), false};
-    } else {
-      settings = {options.settings, true};
-    }
-  } else {
-    std::string cfg;
-    if (ReadScriptValue(usr, "General", "DefaultCfg", "", &cfg) < 2) {
-      throw UsageError("the script names no DefaultCfg; give --settings");
-    }
-    fs::path path(cfg);
-    if (path.is_relative()) path = fs::path(usr).parent_path() / path;
-    settings = {LibraryPath(path.string()), false};
-  }
+  ScriptSettings settings = ChooseSettings(usr, options);
   EnterScriptFolder(usr);
   return settings;
 }
 
-void PrintListing(const Context& ctx, const Listing& listing, std::ostream& out) {
+void PrintListing(const Context& ctx, Listing& listing, bool carry_on, std::ostream& out) {
+  Failure partial(kExitFailure, CodeName(listing.failed), LibraryMessage(listing.failed),
+                  listing.failed);
+  bool fails = listing.failed != 0 && !carry_on;
   if (ctx.json) {
-    nlohmann::ordered_json answer = listing.summary.Object();
-    answer[listing.rows_key] = listing.rows;
-    if (listing.failed != 0) {
-      answer["error"] = {{"code", listing.failed}, {"message", listing.warning}};
-    }
-    out << answer.dump(2) << '\n';
+    Json document = listing.summary.Document();
+    document.erase("error");
+    document[listing.rows_key] = listing.rows;
+    document["error"] = fails ? ErrorObjectOf(ctx, partial) : Json();
+    PrintDocument(document, out);
   } else {
     listing.summary.Print(ctx, out);
     if (listing.table.size() > 1) {
@@ -84,7 +113,12 @@ void PrintListing(const Context& ctx, const Listing& listing, std::ostream& out)
       PrintColumns(listing.table, out);
     }
   }
-  if (listing.failed != 0) throw Failure(kExitLibrary, listing.warning);
+  if (fails) throw partial.InDocument();
+  if (listing.failed != 0) {
+    out.flush();
+    std::cerr << "ktvu: " << ctx.subcommand << ": " << ctx.subject
+              << ": warning: " << partial.what() << '\n';
+  }
 }
 
 }  // namespace cli

@@ -2,20 +2,26 @@
 
 #include "include/kt_pellam.h"
 #include "tools/ktvu/common.h"
+#include "tools/ktvu/growing_read.h"
 
 namespace ktvu {
 namespace cli {
 
 std::string ScriptType(const std::string& usr_path) {
-  for (int size = 256;; size *= 2) {
-    std::string type(static_cast<size_t>(size), '\0');
-    int rc = Check(ktvu_get_type(usr_path.c_str(), type.data(), size), "ktvu_get_type");
-    type.resize(type.find('\0'));
-    // A read that filled what was left of the buffer may have been cut: the type read
-    // alone fills it all, the protocols of a "Multi+" type all but the prefix.
-    bool combined = type.compare(0, 6, "Multi+") == 0;
-    if (rc < (combined ? size - 6 : size)) return type;
+  GrownRead read = ReadGrowing(
+      256, [&](char* data, int size) { return Check(ktvu_get_type(usr_path.c_str(), data, size)); },
+      [](int rc, int size, const std::string&) { return rc >= size - 6; });
+  // A read that filled what was left of the buffer may have been cut: the type read
+  // alone fills it all, the protocols of a "Multi+" type all but the prefix; asking
+  // again with room to spare costs one call only for types that long.
+  std::string type = read.Text();
+  std::vector<std::string> protocols = TypeProtocols(type);
+  if (type.empty() || protocols.empty()) {
+    throw Failure(kExitFailure, "not_a_script",
+                  "no script type ([General] Type is missing or empty); is this a script's "
+                  ".usr file?");
   }
+  return type;
 }
 
 std::vector<std::string> TypeProtocols(const std::string& type) {

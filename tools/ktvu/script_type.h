@@ -9,7 +9,8 @@ namespace ktvu {
 namespace cli {
 
 // The script's type string ("VXWeb", "Multi+a+b") through ktvu_get_type, read whole.
-// Needs an open session; a library failure throws LibraryError.
+// Needs an open session; a library failure throws LibraryError, and a file that names
+// no type (not a script descriptor) a Failure named "not_a_script".
 std::string ScriptType(const std::string& usr_path);
 
 // The protocols a type string stands for: the names after "Multi+" up to the first

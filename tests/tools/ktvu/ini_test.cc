@@ -87,7 +87,7 @@ TEST_F(KtvuIni, MissingFilesAndKeysFail) {
   run = RunTool(box_, {"ini", missing}, ToolStderr::kIntoOut);
   EXPECT_EQ(1, run.exit_code);
   EXPECT_NE(std::string::npos,
-            run.out.find("Error (-81009): KT_PELLAM: The file '" + missing + "' does not exists."))
+            run.out.find("ktvu: ini: " + missing + ": The file '" + missing + "' does not exists."))
       << run.out;
 }
 

@@ -61,8 +61,8 @@ class ScanToolTest : public ::testing::Test {
 
   // The folder of the script a record is about, relative to the tree.
   std::string Folder(const nlohmann::json& record) const {
-    std::string script = record.contains("error") ? record["error"]["script"].get<std::string>()
-                                                  : record["script"].get<std::string>();
+    std::string script = record["record"] == "error" ? record["error"]["script"].get<std::string>()
+                                                     : record["script"].get<std::string>();
     std::string tree = box_.Path("tree") + "/";
     script = script.substr(tree.size());
     return script.substr(0, script.find('/'));
@@ -103,7 +103,7 @@ TEST_F(ScanToolTest, OneRecordPerScriptWithItsProblems) {
     EXPECT_EQ(kinds.empty(), record["clean"]);
   }
   EXPECT_EQ(expected, problems);
-  EXPECT_EQ((std::map<std::string, std::string>{{"not_ini", "no_type"},
+  EXPECT_EQ((std::map<std::string, std::string>{{"not_ini", "not_a_script"},
                                                 {"two_descriptors", "several_descriptors"}}),
             errors);
 
@@ -114,13 +114,18 @@ TEST_F(ScanToolTest, OneRecordPerScriptWithItsProblems) {
   EXPECT_EQ(6, summary["with_problems"]);
   EXPECT_EQ(2, summary["unreadable"]);
   EXPECT_EQ(1, summary["problems"]["stale_run_logic"]);
+  const std::string message = "8 of 9 scripts have problems or cannot be read";
+  EXPECT_EQ("problems_found", summary["error"]["name"]);
+  EXPECT_EQ(message, summary["error"]["message"]);
 
-  // Each unreadable script has its line on standard error, and nothing else is there.
+  // Each unreadable script has its line on standard error, then the count; nothing else.
   const std::string tree = box_.Path("tree");
   EXPECT_EQ("ktvu: scan: " + tree +
-                "/not_ini: the descriptor names no script type ([General] Type)\n"
+                "/not_ini: no script type ([General] Type is missing or empty); is this a "
+                "script's .usr file?\n"
                 "ktvu: scan: " +
-                tree + "/two_descriptors: the folder holds 2 .usr files; a script has one\n",
+                tree + "/two_descriptors: the folder holds 2 .usr files; a script has one\n" +
+                "ktvu: scan: " + message + "\n",
             run.err);
 }
 
@@ -165,7 +170,8 @@ TEST_F(ScanToolTest, CleanScriptRecord) {
   EXPECT_EQ(nlohmann::json::array(), r["problems"]);
 }
 
-// Names and values are carried byte for byte: a byte that is not UTF-8 becomes \u00XX.
+// Names and values are carried whatever their bytes: a byte that is not UTF-8 becomes the
+// character U+00XX, as in every document of the tool.
 TEST_F(ScanToolTest, NonUtf8BytesAsLatin1Escapes) {
   std::string dir = Web("caf\xe9");
   std::string prm = box_.Read(dir + "/web_basic.prm");
@@ -173,10 +179,9 @@ TEST_F(ScanToolTest, NonUtf8BytesAsLatin1Escapes) {
   box_.Write("tree/caf\xe9/web_basic.prm", prm);
   ToolRun run = Scan({"--jsonl", box_.Path("tree")});
   ASSERT_EQ(0, run.exit_code) << run.err;
-  EXPECT_NE(std::string::npos, run.out.find("caf\\u00e9/web_basic.usr")) << run.out;
-  EXPECT_NE(std::string::npos, run.out.find("\"name\":\"Nom\\u00e9\"")) << run.out;
   std::vector<nlohmann::json> lines = Lines(run.out);
   ASSERT_EQ(2u, lines.size());
+  EXPECT_EQ(box_.Path("tree") + "/caf\xc3\xa9/web_basic.usr", lines[0]["script"]);
   EXPECT_EQ("Nom\xc3\xa9", lines[0]["parameters"][0]["name"]);
 }
 
@@ -189,6 +194,7 @@ TEST_F(ScanToolTest, DocumentAndTextForms) {
   EXPECT_EQ(9u, document["scripts"].size());
   EXPECT_FALSE(document["scripts"][0].contains("schema"));
   EXPECT_EQ(9, document["summary"]["scripts"]);
+  EXPECT_EQ("problems_found", document["error"]["name"]);
 
   ToolRun text = Scan({box_.Path("tree")});
   EXPECT_EQ(1, text.exit_code);
@@ -241,6 +247,12 @@ TEST_F(ScanToolTest, ExitCodes) {
     EXPECT_EQ(c.exit_code, run.exit_code);
     EXPECT_EQ(0u, run.err.rfind(c.err, 0)) << run.err;
   }
+  // With --json a wrong command line is also answered by an error document.
+  ToolRun run = Scan({"--json", box_.Path("nothing_here")});
+  EXPECT_EQ(2, run.exit_code);
+  nlohmann::json document = nlohmann::json::parse(run.out);
+  EXPECT_EQ("usage", document["error"]["name"]);
+  EXPECT_EQ(box_.Path("nothing_here"), document["error"]["script"]);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "src/platform/profile.h"
+#include "src/ini/profile.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,7 +1,7 @@
 // The profile-file functions. Every call reads the file as it is now (no cache) through
 // the shared INI reader, and every write goes through the shared INI editor and the
 // atomic replacement of the seam.
-#include "src/platform/profile.h"
+#include "src/ini/profile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +10,7 @@
 
 #include "src/ini/ini.h"
 #include "src/platform/env.h"
+#include "src/platform/path.h"
 
 namespace ktvu {
 
@@ -21,8 +22,7 @@ std::string ProfilePath(const char* file) {
   if (name.find_first_of("/\\") != std::string::npos) return name;
   std::string dir = Env::Default()->GetEnv("KTVU_PROFILE_DIR");
   if (dir.empty()) dir = "/etc";
-  if (!IsSeparator(dir.back())) dir += kSeparator;
-  return dir + name;
+  return JoinPath(dir, name);
 }
 
 // Copies text (up to its first NUL) into out, cut to size-1 characters; returns the

@@ -1,0 +1,2 @@
+// Allowed: a layer includes the frame below it.
+#include "src/frame/session.h"
