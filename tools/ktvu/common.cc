@@ -163,15 +163,15 @@ std::vector<std::string> SplitArguments(const std::string& text) {
 Session::Session(const Context& ctx) : install_(ChooseInstallation(ctx)) {
   std::error_code ec;
   if (!fs::is_directory(install_.dir, ec)) {
-    std::string from = "from " + install_.from;
+    std::string where = install_.dir + " (from " + install_.from + ")";
     if (install_.looked.size() > 1) {
-      from += "; looked at";
+      where = "in any of the default places: ";
       for (size_t i = 0; i < install_.looked.size(); ++i) {
-        from += (i == 0 ? " " : ", ") + install_.looked[i];
+        where += (i == 0 ? "" : ", ") + install_.looked[i];
       }
     }
-    throw UsageError("no installation at " + install_.dir + " (" + from +
-                     "); give --install DIR or set KTVU_INSTALL_DIR");
+    throw UsageError("no installation " + std::string(install_.looked.size() > 1 ? "" : "at ") +
+                     where + "; give --install DIR or set KTVU_INSTALL_DIR");
   }
   std::string program_dir = (install_.dir == "/" ? "" : install_.dir) + "/bin";
   setenv("KTVU_PROGRAM_DIR", program_dir.c_str(), 1);
