@@ -25,3 +25,15 @@ file(RELATIVE_PATH KTVU_PC_TO_PREFIX "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
 string(REGEX REPLACE "/$" "" KTVU_PC_TO_PREFIX "${KTVU_PC_TO_PREFIX}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/kt_pellam.pc.in ${PROJECT_BINARY_DIR}/kt_pellam.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/kt_pellam.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# The sample installation and scripts, for trying the tool out of the box: the installed
+# ktvu finds share/kt_pellam/install from its own place when no installation is named.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/install ${PROJECT_SOURCE_DIR}/examples/scripts
+                  ${PROJECT_SOURCE_DIR}/examples/shared_data
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/kt_pellam)
+# Documentation.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+file(GLOB ktvu_docs ${PROJECT_SOURCE_DIR}/docs/*.md)
+if(ktvu_docs)
+  install(FILES ${ktvu_docs} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()

@@ -86,8 +86,8 @@ TEST_F(FilesToolTest, ListsAndOptions) {
 
 TEST_F(FilesToolTest, GlobalDataFile) {
   nlohmann::json answer = Json(
-      {"files", scripts_ + "/params_table", "--global", "--data-dir", scripts_ + "/global_data"});
-  EXPECT_EQ("global data_file", Kinds(answer)["global_data/cities.dat"]);
+      {"files", scripts_ + "/params_table", "--global", "--data-dir", box_.Path("shared_data")});
+  EXPECT_EQ("global data_file", Kinds(answer)[box_.Path("shared_data/cities.dat")]);
 }
 
 TEST_F(FilesToolTest, FailureShowsWhatWasListed) {

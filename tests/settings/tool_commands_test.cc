@@ -88,8 +88,11 @@ TEST_F(ToolTest, PrepareFailures) {
 }
 
 // A stale run logic: --check only tells; without --yes it is kept (missing actions are
-// still appended) and the tool says so; with --yes it is replaced.
+// still appended) and the tool says so; with --yes it is replaced by the run logic the
+// script's settings name.
 TEST_F(ToolTest, Refresh) {
+  box_.Write("scripts/earlier_runlogic/default.cfg",
+             "[General]\nDefaultRunLogic=default.usp\n\n[Iterations]\nNumOfIterations=4\n");
   std::string usp =
       box_.Write("out/run.usp", "[Profile Actions]\nProfile Actions name=begin_run,Gone\n");
   std::vector<std::string> base = {"refresh",   script_,  "--usp", usp,

@@ -44,6 +44,7 @@ ToolRun RunTool(const Sandbox& box, const std::vector<std::string>& args, ToolSt
 void SampleToolTest::SetUp() {
   install_ = box_.Install();
   scripts_ = box_.CopyTree(ExamplesDir() + "/scripts", "scripts");
+  box_.CopyTree(ExamplesDir() + "/shared_data", "shared_data");
 }
 
 nlohmann::json SampleToolTest::Json(std::vector<std::string> args, int exit_code) {

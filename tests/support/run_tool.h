@@ -28,8 +28,9 @@ enum class ToolStderr { kApart, kIntoOut };
 ToolRun RunTool(const Sandbox& box, const std::vector<std::string>& args,
                 ToolStderr stderr_to = ToolStderr::kApart);
 
-// A fixture over copies of the sample installation and of every sample script
-// (scripts_/<name>), asking the tool for JSON answers.
+// A fixture over copies of the sample installation, of every sample script
+// (scripts_/<name>) and of the samples' global data (box_.Path("shared_data")), asking
+// the tool for JSON answers.
 class SampleToolTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -185,7 +185,8 @@ TEST_F(TestInfoApiTest, ParameterFilesOfTheScript) {
 
 TEST_F(TestInfoApiTest, SampleScripts) {
   std::string scripts = box_.CopyTree(ExamplesDir() + "/scripts", "samples");
-  ASSERT_KTVU(0, ktvu_set_global_data_dir((scripts + "/global_data").c_str()));
+  std::string data = box_.CopyTree(ExamplesDir() + "/shared_data", "samples/shared_data");
+  ASSERT_KTVU(0, ktvu_set_global_data_dir(data.c_str()));
   struct Expected {
     std::string name;
     std::string file;  // relative to the samples' directory
@@ -199,7 +200,7 @@ TEST_F(TestInfoApiTest, SampleScripts) {
       {"params_table",
        {{"UserName", "params_table/users.dat", 0, 3, 1, 4, -1, 1, ","},
         {"Password", "params_table/users.dat", 0, 3, 1, 4, -1, 1, ","},
-        {"City", "global_data/cities.dat", 1, 2, 1, 1, -1, 0, ";"},
+        {"City", "shared_data/cities.dat", 1, 2, 1, 1, -1, 0, ";"},
         {"Order", "params_table/orders.dat", 0, 4, 2, 4, 5, 2, "|"},
         {"Ticket", "params_table/orders.dat", 0, 4, 2, 4, -1, 2, "|"},
         {"Prices", "params_table/prices.csv", 0, 3, 1, 1, -1, 2, ","},

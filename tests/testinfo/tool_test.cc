@@ -57,7 +57,7 @@ TEST_F(TestInfoToolTest, Actions) {
 
 TEST_F(TestInfoToolTest, TestInfoOfTheSampleScript) {
   nlohmann::json answer =
-      Json({"testinfo", scripts_ + "/params_table", "--data-dir", scripts_ + "/global_data"});
+      Json({"testinfo", scripts_ + "/params_table", "--data-dir", box_.Path("shared_data")});
   EXPECT_EQ(scripts_ + "/params_table/default.cfg", answer.at("settings").at("path"));
   EXPECT_EQ("default_cfg", answer.at("settings").at("from"));
   EXPECT_EQ(4, answer.at("iterations"));  // from the run logic
@@ -66,7 +66,7 @@ TEST_F(TestInfoToolTest, TestInfoOfTheSampleScript) {
   const nlohmann::json& city = params.at(2);
   EXPECT_EQ("City", city.at("name"));
   EXPECT_EQ("global", city.at("location"));
-  EXPECT_EQ(scripts_ + "/global_data/cities.dat", city.at("data_file"));
+  EXPECT_EQ(box_.Path("shared_data/cities.dat"), city.at("data_file"));
   EXPECT_EQ(2, city.at("line_count"));
   EXPECT_EQ("once", city.at("update_method"));
   EXPECT_EQ("random", city.at("row_selection"));

@@ -214,6 +214,7 @@ TEST_F(ContractTest, OneShapePerSubcommand) {
   const Shape refresh = {
       {"script", kString},          {"run_logic", kString},      {"stale", kBool},
       {"outcome", kString | kNull}, {"replaced", kBool | kNull}, {"actions", kArray | kNull}};
+  const Shape scan = {{"platform", kString}, {"scripts", kArray}, {"summary", kObject}};
   const std::string usr = web_ + "/web_basic.usr";
   box_.MakeDir("out");
   const struct {
@@ -235,6 +236,7 @@ TEST_F(ContractTest, OneShapePerSubcommand) {
       {&files, {"files", web_, "--local"}},
       {&refresh, {"refresh", web_, "--check"}},
       {&refresh, {"refresh", web_}},
+      {&scan, {"scan", web_}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(json(c.args).dump());
@@ -247,6 +249,39 @@ TEST_F(ContractTest, OneShapePerSubcommand) {
     ExpectShape(*c.shape, document);
     if (document.contains("settings")) ExpectShape(settings_fields, document["settings"], false);
   }
+
+  // scan's records and summary, inside its document and as lines of --jsonl.
+  const Shape record = {{"record", kString},
+                        {"script", kString},
+                        {"type", kString},
+                        {"protocols", kArray},
+                        {"platform", kString},
+                        {"driver", kString | kNull},
+                        {"driver_arguments", kArray},
+                        {"settings", kString | kNull},
+                        {"iterations", kInt | kNull},
+                        {"run_logic", kString | kNull},
+                        {"parameters", kArray | kNull},
+                        {"local_files", kObject | kNull},
+                        {"global_files", kObject | kNull},
+                        {"problems", kArray},
+                        {"clean", kBool}};
+  const Shape summary = {{"scripts", kInt},
+                         {"clean", kInt},
+                         {"with_problems", kInt},
+                         {"unreadable", kInt},
+                         {"problems", kObject}};
+  Ordered scanned = Ordered::parse(
+      RunTool(box_, {"scan", web_, "--json", "--install", install_}).out)["scripts"][0];
+  ExpectShape(record, scanned, false);
+  ExpectShape({{"count", kInt}, {"bytes", kInt}, {"files", kArray}}, scanned["local_files"], false);
+  ToolRun lines = RunTool(box_, {"scan", web_, "--jsonl", "--install", install_});
+  EXPECT_EQ(0, lines.exit_code) << lines.err;
+  size_t end = lines.out.find('\n');
+  ExpectShape(record, Ordered::parse(lines.out.substr(0, end)));
+  Shape summary_line = summary;
+  summary_line.insert(summary_line.begin(), {"record", kString});
+  ExpectShape(summary_line, Ordered::parse(lines.out.substr(end + 1)));
 
   json driver_answer = Json({"driver", web_});
   EXPECT_EQ(json({"--script-type", "VXWeb"}), driver_answer["arguments"]);
@@ -289,7 +324,7 @@ TEST_F(ContractTest, VersionHelpAndCompletions) {
   run = RunTool(box_, {"--help"});
   EXPECT_EQ(0, run.exit_code);
   for (const char* name : {"actions", "aed", "cmdline", "driver", "files", "ini", "ktp", "prepare",
-                           "refresh", "session", "testinfo", "type", "version"}) {
+                           "refresh", "scan", "session", "testinfo", "type", "version"}) {
     subcommands.push_back(name);
   }
   std::vector<std::string> helps = {run.out};
@@ -315,7 +350,7 @@ TEST_F(ContractTest, VersionHelpAndCompletions) {
     for (const std::string& name : subcommands) {
       EXPECT_NE(std::string::npos, run.out.find(name)) << shell << " " << name;
     }
-    for (const char* option : {"settings-text", "skip-validate", "platform", "out-usp"}) {
+    for (const char* option : {"settings-text", "skip-validate", "platform", "out-usp", "jsonl"}) {
       EXPECT_NE(std::string::npos, run.out.find(option)) << shell << " " << option;
     }
   }

@@ -27,7 +27,8 @@ TEST(KtvuSession, BundledInstallationAsJson) {
   EXPECT_EQ(install + "/dat/protocols/", answer.at("protocols_directory"));
   // The bundled profile sits in the installation when KTVU_PROFILE_DIR is not set.
   EXPECT_EQ(install + "/profile/pellam.ini", answer.at("profile_file"));
-  EXPECT_EQ("/var/lib/pellam/data", answer.at("data_directory"));
+  // Named relative to the profile: the samples' shared data.
+  EXPECT_EQ(ExamplesDir() + "/shared_data", answer.at("data_directory"));
   EXPECT_EQ(true, answer.at("profile_file_exists"));
   EXPECT_EQ(1, answer.at("schema"));
   EXPECT_TRUE(answer.at("error").is_null());

@@ -16,6 +16,9 @@ void ParseSubcommand(const Command& cmd, const std::vector<std::string>& args) {
     CLI::Option* added_option = nullptr;
     if (option.flag != nullptr) {
       added_option = app.add_flag(option.name, *option.flag, option.help);
+    } else if (option.repeated()) {
+      added_option = app.add_option(option.name, *option.values, option.help);
+      if (option.required) added_option->required();
     } else {
       added_option = app.add_option(option.name, *option.value, option.help);
       if (option.required) added_option->required();

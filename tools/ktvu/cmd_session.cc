@@ -11,17 +11,16 @@ namespace {
 
 // The library keeps these paths private. They are derived here the way the library
 // derives them: the installation is the parent of the program directory; the data
-// directory is [Misc] DataDir of the profile file that dat/cfg/pellam.cfg names.
+// directory is [Misc] DataDir of the profile file that dat/cfg/pellam.cfg names, a relative
+// one taken from the profile's folder.
 void RunSession(Context& ctx) {
   ctx.subject.clear();
   Session session(ctx);
   const std::string& install = session.install_dir();
   std::string dat = install + "/dat";
 
-  std::string ini_file = ReadIniValue(dat + "/cfg/pellam.cfg", "Product", "ini_file", "pellam.ini");
-  std::string profile =
-      ini_file.find_first_of("/\\") == std::string::npos ? ProfileDir() + "/" + ini_file : ini_file;
-  std::string data_dir = ReadIniValue(profile, "Misc", "DataDir", "None");
+  std::string profile = ProfileFile(install);
+  std::string data_dir = ProfileDataDir(install);
 
   Report report;
   report.Add("installation", "installation", install);

@@ -28,6 +28,13 @@ Option& Command::Value(std::string option_name, std::string value_name, std::str
   return options.back();
 }
 
+Option& Command::Positionals(std::string option_name, std::vector<std::string>* values,
+                             std::string help) {
+  Option& option = Positional(std::move(option_name), nullptr, std::move(help));
+  option.values = values;
+  return option;
+}
+
 Option& Command::Flag(std::string option_name, bool* flag, std::string help) {
   Option option;
   option.name = std::move(option_name);

@@ -28,13 +28,17 @@ struct Option {
   std::string value_name;  // "FILE"; empty for a flag
   std::string help;
   std::string* value = nullptr;  // where a value goes
-  bool* flag = nullptr;          // where a flag goes
-  bool* given = nullptr;         // set when the option or argument appears
+  // Where the values of a positional argument that may be given many times go (PATH...);
+  // `value` is then null.
+  std::vector<std::string>* values = nullptr;
+  bool* flag = nullptr;   // where a flag goes
+  bool* given = nullptr;  // set when the option or argument appears
   bool required = false;
   Completion completion = Completion::kNone;
   std::vector<std::string> choices;  // accepted values when completion is kChoices
 
   bool positional() const { return !name.empty() && name[0] != '-'; }
+  bool repeated() const { return values != nullptr; }
   bool takes_value() const { return flag == nullptr; }
 };
 
@@ -58,6 +62,8 @@ struct Command {
 
   Option& Positional(std::string name, std::string* value, std::string help, bool required = true);
   Option& Value(std::string name, std::string value_name, std::string* value, std::string help);
+  // A positional argument given one or more times; it comes after the others.
+  Option& Positionals(std::string name, std::vector<std::string>* values, std::string help);
   Option& Flag(std::string name, bool* flag, std::string help);
   // A positional SCRIPT: a .usr file, or a directory holding exactly one.
   Option& Script(std::string* value);

@@ -32,14 +32,37 @@ std::string WhereToLook(const Installation& install) {
          "; give --install DIR or set KTVU_INSTALL_DIR";
 }
 
+// The places the installation is looked for when none is named, in order: the sample
+// installation shipped beside the tool (<bin>/../share/kt_pellam/install, so a moved
+// prefix keeps finding it), then, for the binary in the build tree only, the sample
+// installation of the sources it was built from.
+std::vector<std::string> DefaultInstallPlaces() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {KTVU_BUILD_INSTALL_DIR};
+  fs::path bin = exe.parent_path();
+  std::vector<std::string> places = {(bin / KTVU_RELATIVE_INSTALL_DIR).lexically_normal().string()};
+  if (fs::equivalent(bin, KTVU_BUILD_TOOL_DIR, ec)) places.push_back(KTVU_BUILD_INSTALL_DIR);
+  return places;
+}
+
 }  // namespace
 
 Installation ChooseInstallation(const Context& ctx) {
-  Installation install{ctx.install, "--install"};
+  Installation install{ctx.install, "--install", {}};
   if (install.dir.empty() && EnvSet("KTVU_INSTALL_DIR")) {
-    install = {getenv("KTVU_INSTALL_DIR"), "KTVU_INSTALL_DIR"};
+    install = {getenv("KTVU_INSTALL_DIR"), "KTVU_INSTALL_DIR", {}};
   }
-  if (install.dir.empty()) install = {KTVU_BUNDLED_INSTALL_DIR, "the default"};
+  if (install.dir.empty()) {
+    std::vector<std::string> places = DefaultInstallPlaces();
+    // The first place that is a directory; when none is, the first, so that the failure
+    // names every place looked at.
+    std::error_code ec;
+    auto found = std::find_if(places.begin(), places.end(), [&](const std::string& place) {
+      return fs::is_directory(place, ec);
+    });
+    install = {found == places.end() ? places.front() : *found, "the default", places};
+  }
   fs::path path = fs::absolute(install.dir).lexically_normal();
   // "a/b/" normalises to "a/b/": the library cuts the program directory at its last
   // separator, so the installation must not end with one.
@@ -50,6 +73,20 @@ Installation ChooseInstallation(const Context& ctx) {
 
 std::string ProfileDir() {
   return EnvSet("KTVU_PROFILE_DIR") ? getenv("KTVU_PROFILE_DIR") : "/etc";
+}
+
+std::string ProfileFile(const std::string& install_dir) {
+  std::string ini_file =
+      ReadIniValue(install_dir + "/dat/cfg/pellam.cfg", "Product", "ini_file", "pellam.ini");
+  if (ini_file.find_first_of("/\\") != std::string::npos) return ini_file;
+  return ProfileDir() + "/" + ini_file;
+}
+
+std::string ProfileDataDir(const std::string& install_dir) {
+  std::string profile = ProfileFile(install_dir);
+  std::string dir = ReadIniValue(profile, "Misc", "DataDir", "None");
+  if (dir.empty() || dir == "None" || fs::path(LibraryPath(dir)).is_absolute()) return dir;
+  return LibraryPath(fs::absolute(fs::path(profile).parent_path() / LibraryPath(dir)).string());
 }
 
 std::string AbsolutePath(const std::string& path) {
@@ -126,8 +163,15 @@ std::vector<std::string> SplitArguments(const std::string& text) {
 Session::Session(const Context& ctx) : install_(ChooseInstallation(ctx)) {
   std::error_code ec;
   if (!fs::is_directory(install_.dir, ec)) {
-    throw UsageError("no installation at " + install_.dir + " (from " + install_.from +
-                     "); give --install DIR or set KTVU_INSTALL_DIR");
+    std::string where = install_.dir + " (from " + install_.from + ")";
+    if (install_.looked.size() > 1) {
+      where = "in any of the default places: ";
+      for (size_t i = 0; i < install_.looked.size(); ++i) {
+        where += (i == 0 ? "" : ", ") + install_.looked[i];
+      }
+    }
+    throw UsageError("no installation " + std::string(install_.looked.size() > 1 ? "" : "at ") +
+                     where + "; give --install DIR or set KTVU_INSTALL_DIR");
   }
   std::string program_dir = (install_.dir == "/" ? "" : install_.dir) + "/bin";
   setenv("KTVU_PROGRAM_DIR", program_dir.c_str(), 1);
@@ -141,7 +185,8 @@ Session::Session(const Context& ctx) : install_(ChooseInstallation(ctx)) {
     throw LibraryError(rc, WhereToLook(install_));
   }
   Check(rc);
-  rc = ktvu_init(nullptr);
+  data_dir_ = ProfileDataDir(install_.dir);
+  rc = ktvu_init(data_dir_ == "None" || data_dir_.empty() ? nullptr : data_dir_.c_str());
   if (rc < 0) {
     LibraryError error(rc);
     ktvu_end();
@@ -196,6 +241,12 @@ void Report::Print(const Context& ctx, std::ostream& out) const {
     out << field.label << pad << lines.front() << '\n';
     for (size_t i = 1; i < lines.size(); ++i) out << indent << lines[i] << '\n';
   }
+}
+
+void EnterScriptFolder(const std::string& usr) {
+  std::error_code ec;
+  // Left where it was when that fails: the answers then only miss relative directories.
+  fs::current_path(fs::path(usr).parent_path(), ec);
 }
 
 std::string ResolveScript(Context& ctx, const std::string& arg) {

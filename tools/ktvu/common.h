@@ -23,15 +23,28 @@ struct Context {
 };
 
 // The installation the tool works on, absolute and without a trailing separator, and
-// where that choice came from ("--install", "KTVU_INSTALL_DIR", "the default").
+// where that choice came from ("--install", "KTVU_INSTALL_DIR", "the default"). The
+// default is the first directory among `looked`: the installation shipped beside the tool
+// (<bin>/../share/kt_pellam/install), then, for the tool in the build tree only, the
+// sample installation of its sources; the first of them when none exists.
 struct Installation {
   std::string dir;
   std::string from;
+  std::vector<std::string> looked;  // the places tried for the default; empty otherwise
 };
 Installation ChooseInstallation(const Context& ctx);
 
 // The directory the library looks in for a profile file named without a directory.
 std::string ProfileDir();
+
+// The profile file of an installation: the one its dat/cfg/pellam.cfg names in [Product]
+// ini_file (pellam.ini by default), in ProfileDir() when named without a directory.
+std::string ProfileFile(const std::string& install_dir);
+
+// [Misc] DataDir of the installation's profile ("None" when absent). A relative directory
+// is taken from the profile file's folder, so that a profile can name data shipped beside
+// it; the library itself would take it from the working directory.
+std::string ProfileDataDir(const std::string& install_dir);
 
 // A path made absolute, with "." and ".." resolved.
 std::string AbsolutePath(const std::string& path);
@@ -63,9 +76,9 @@ std::vector<std::string> SplitArguments(const std::string& text);
 
 // An open library session on the chosen installation: the library is pointed at it
 // (KTVU_PROGRAM_DIR=<install>/bin; KTVU_PROFILE_DIR=<install>/profile unless already set),
-// started, and one data scope is opened with the default data directory. An installation
-// that is not a directory is a UsageError. The destructor closes what is still open,
-// ignoring failures; End() closes and reports them.
+// started, and one data scope is opened with the profile's data directory (ProfileDataDir).
+// An installation that is not a directory is a UsageError. The destructor closes what is
+// still open, ignoring failures; End() closes and reports them.
 class Session {
  public:
   explicit Session(const Context& ctx);
@@ -74,10 +87,13 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   const std::string& install_dir() const { return install_.dir; }
+  // The data directory the scope was opened with: ProfileDataDir, or "None".
+  const std::string& data_dir() const { return data_dir_; }
   void End();
 
  private:
   Installation install_;
+  std::string data_dir_;
   bool open_ = false;
 };
 
@@ -103,6 +119,12 @@ class Report {
   std::vector<Field> fields_;
   Json error_;
 };
+
+// Makes the script's folder the working directory. The library takes a relative directory
+// that a script names (a parameter's TableLocation) from the working directory, and a
+// script runs from its own folder: the tool asks from there too. Every path the command
+// line gave must be absolute by then.
+void EnterScriptFolder(const std::string& usr);
 
 // The .usr file named by a SCRIPT argument: the file itself, or the one .usr file in a
 // directory. Anything else is a UsageError. Records the argument, then the file, as what

@@ -124,9 +124,10 @@ void Zsh(const std::vector<Command>& commands, std::ostream& out) {
     for (const Option& option : cmd.options) {
       std::string spec;
       if (option.positional()) {
-        // "N:NAME:action"; an optional argument has "::".
-        spec = std::to_string(++position) + (option.required ? ":" : "::") + option.name + ":" +
-               ZshAction(option);
+        // "N:NAME:action"; an optional argument has "::", a repeated one "*:".
+        spec = (option.repeated() ? std::string("*")
+                                  : std::to_string(++position) + (option.required ? "" : ":")) +
+               ":" + option.name + ":" + ZshAction(option);
       } else if (option.takes_value()) {
         spec = option.name + "[" + ZshText(option.help) + "]:" + option.value_name + ":" +
                ZshAction(option);

@@ -15,8 +15,10 @@ constexpr char kExitStatus[] =
 std::string Usage(const Command& cmd) {
   std::string usage = "ktvu " + cmd.name;
   for (const Option& option : cmd.options) {
-    if (option.positional())
-      usage += option.required ? " " + option.name : " [" + option.name + "]";
+    if (option.positional()) {
+      std::string name = option.name + (option.repeated() ? "..." : "");
+      usage += option.required ? " " + name : " [" + name + "]";
+    }
   }
   for (const Option& option : cmd.options) {
     if (!option.positional() && option.required)
@@ -26,7 +28,8 @@ std::string Usage(const Command& cmd) {
 }
 
 std::string Label(const Option& option) {
-  if (option.positional() || option.value_name.empty()) return option.name;
+  if (option.positional()) return option.name + (option.repeated() ? "..." : "");
+  if (option.value_name.empty()) return option.name;
   return option.name + " " + option.value_name;
 }
 

@@ -91,7 +91,9 @@ ScriptSettings ApplySettingsOptions(const std::string& usr, const SettingsOption
     Check(ktvu_set_global_data_dir(dir.c_str()));
   }
   if (options.skip_validate) ktvu_set_skip_validate_of_file(1);
-  return ChooseSettings(usr, options);
+  ScriptSettings settings = ChooseSettings(usr, options);
+  EnterScriptFolder(usr);
+  return settings;
 }
 
 void PrintListing(const Context& ctx, Listing& listing, bool carry_on, std::ostream& out) {

@@ -45,7 +45,8 @@ struct ScriptSettings {
 ScriptSettings ChooseSettings(const std::string& usr, const SettingsOptions& options);
 
 // With a session open: points the library at --data-dir, turns off its file checks for
-// --skip-validate, and chooses the settings.
+// --skip-validate, chooses the settings, then enters the script's folder
+// (EnterScriptFolder).
 ScriptSettings ApplySettingsOptions(const std::string& usr, const SettingsOptions& options);
 
 // A listing's answer. As JSON: the summary's fields, then `rows_key` holding `rows`, then
