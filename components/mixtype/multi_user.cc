@@ -1,5 +1,6 @@
 // CMultiUser: the protocol types a multi-protocol script combines, read straight from
 // its descriptor (not through the library's cache: this component stands outside it).
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,9 +35,36 @@ int CMultiUser::LoadTypes(const char* usr_path) {
   for (;;) {
     size_t comma = list.find(',');
     std::string_view piece = Trim(list.substr(0, comma));
-    if (!piece.empty() && held_.emplace(piece).second) types_.emplace_back(piece);
+    if (!piece.empty()) Add(piece);
     if (comma == std::string_view::npos) break;
     list.remove_prefix(comma + 1);
   }
   return 1;
+}
+
+uint32_t* CMultiUser::Find(std::string_view type, size_t hash) {
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+    uint32_t& slot = slots_[at];
+    if (slot == kFree || (hashes_[slot] == hash && types_[slot] == type)) return &slot;
+  }
+}
+
+void CMultiUser::Add(std::string_view type) {
+  if (2 * (types_.size() + 1) > slots_.size()) {
+    // Twice as many slots; the types held go back in by their hashes.
+    slots_.assign(slots_.empty() ? 16 : 2 * slots_.size(), kFree);
+    const size_t mask = slots_.size() - 1;
+    for (uint32_t i = 0; i < types_.size(); ++i) {
+      size_t at = hashes_[i] & mask;
+      while (slots_[at] != kFree) at = (at + 1) & mask;
+      slots_[at] = i;
+    }
+  }
+  const size_t hash = std::hash<std::string_view>()(type);
+  uint32_t* slot = Find(type, hash);
+  if (*slot != kFree) return;
+  *slot = static_cast<uint32_t>(types_.size());
+  types_.emplace_back(type);
+  hashes_.push_back(hash);
 }

@@ -3,8 +3,10 @@
 #ifndef KTVU_OUTSIDE_MIXTYPE_H_
 #define KTVU_OUTSIDE_MIXTYPE_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
 
 class CMultiUser {
@@ -25,8 +27,18 @@ class CMultiUser {
   const std::vector<std::string>& GetTypes() const { return types_; }
 
  private:
+  // The slot holding type, or the free slot where it would go.
+  uint32_t* Find(std::string_view type, size_t hash);
+  // Adds type, unless it is held already.
+  void Add(std::string_view type);
+
   std::vector<std::string> types_;
-  std::unordered_set<std::string> held_;  // the same types, for the duplicate test
+  // The duplicate test: an open-addressing table of positions in types_ (kFree for an
+  // empty slot), at most half full, with each type's hash beside it in hashes_. Flat, so
+  // that many types cost a few allocations, not one each.
+  static constexpr uint32_t kFree = UINT32_MAX;
+  std::vector<size_t> hashes_;
+  std::vector<uint32_t> slots_;
 };
 
 #endif  // KTVU_OUTSIDE_MIXTYPE_H_
