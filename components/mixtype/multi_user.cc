@@ -1,5 +1,6 @@
 // CMultiUser: the protocol types a multi-protocol script combines, read straight from
 // its descriptor (not through the library's cache: this component stands outside it).
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,8 @@ int CMultiUser::LoadTypes(const char* usr_path) {
   if (!script.Get("General", "ActiveTypes", &list)) return 1;
   // A NUL byte ends the value as it would end C text.
   list = list.substr(0, list.find('\0'));
+  // One table size for the whole list: at most one type per comma, and one more.
+  Reserve(static_cast<size_t>(std::count(list.begin(), list.end(), ',')) + 1);
   for (;;) {
     size_t comma = list.find(',');
     std::string_view piece = Trim(list.substr(0, comma));
@@ -42,29 +45,37 @@ int CMultiUser::LoadTypes(const char* usr_path) {
   return 1;
 }
 
-uint32_t* CMultiUser::Find(std::string_view type, size_t hash) {
+void CMultiUser::Reserve(size_t more) {
+  const size_t wanted = 2 * (types_.size() + more);
+  if (wanted <= slots_.size()) return;
+  size_t size = slots_.empty() ? 16 : 2 * slots_.size();
+  while (size < wanted) size *= 2;
+  // The types held go back in by their hashes.
+  std::vector<Slot> old(size, Slot{0, kFree});
+  old.swap(slots_);
+  const size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.at == kFree) continue;
+    size_t at = slot.hash & mask;
+    while (slots_[at].at != kFree) at = (at + 1) & mask;
+    slots_[at] = slot;
+  }
+  types_.reserve(types_.size() + more);
+}
+
+CMultiUser::Slot* CMultiUser::Find(std::string_view type, uint32_t hash) {
   const size_t mask = slots_.size() - 1;
   for (size_t at = hash & mask;; at = (at + 1) & mask) {
-    uint32_t& slot = slots_[at];
-    if (slot == kFree || (hashes_[slot] == hash && types_[slot] == type)) return &slot;
+    Slot& slot = slots_[at];
+    if (slot.at == kFree || (slot.hash == hash && types_[slot.at] == type)) return &slot;
   }
 }
 
 void CMultiUser::Add(std::string_view type) {
-  if (2 * (types_.size() + 1) > slots_.size()) {
-    // Twice as many slots; the types held go back in by their hashes.
-    slots_.assign(slots_.empty() ? 16 : 2 * slots_.size(), kFree);
-    const size_t mask = slots_.size() - 1;
-    for (uint32_t i = 0; i < types_.size(); ++i) {
-      size_t at = hashes_[i] & mask;
-      while (slots_[at] != kFree) at = (at + 1) & mask;
-      slots_[at] = i;
-    }
-  }
-  const size_t hash = std::hash<std::string_view>()(type);
-  uint32_t* slot = Find(type, hash);
-  if (*slot != kFree) return;
-  *slot = static_cast<uint32_t>(types_.size());
+  Reserve(1);
+  const auto hash = static_cast<uint32_t>(std::hash<std::string_view>()(type));
+  Slot* slot = Find(type, hash);
+  if (slot->at != kFree) return;
+  *slot = Slot{hash, static_cast<uint32_t>(types_.size())};
   types_.emplace_back(type);
-  hashes_.push_back(hash);
 }

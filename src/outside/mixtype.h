@@ -27,18 +27,24 @@ class CMultiUser {
   const std::vector<std::string>& GetTypes() const { return types_; }
 
  private:
+  struct Slot {
+    uint32_t hash;
+    uint32_t at;  // position in types_; kFree for an empty slot
+  };
+  static constexpr uint32_t kFree = UINT32_MAX;
+
+  // Makes room for `more` types beyond those held.
+  void Reserve(size_t more);
   // The slot holding type, or the free slot where it would go.
-  uint32_t* Find(std::string_view type, size_t hash);
+  Slot* Find(std::string_view type, uint32_t hash);
   // Adds type, unless it is held already.
   void Add(std::string_view type);
 
   std::vector<std::string> types_;
-  // The duplicate test: an open-addressing table of positions in types_ (kFree for an
-  // empty slot), at most half full, with each type's hash beside it in hashes_. Flat, so
-  // that many types cost a few allocations, not one each.
-  static constexpr uint32_t kFree = UINT32_MAX;
-  std::vector<size_t> hashes_;
-  std::vector<uint32_t> slots_;
+  // The duplicate test: an open-addressing table of positions in types_, at most half
+  // full, each beside its type's hash. Flat, so that many types cost a few allocations,
+  // not one each, and a probe touches one slot.
+  std::vector<Slot> slots_;
 };
 
 #endif  // KTVU_OUTSIDE_MIXTYPE_H_
