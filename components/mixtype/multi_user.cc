@@ -1,9 +1,10 @@
 // CMultiUser: the protocol types a multi-protocol script combines, read straight from
 // its descriptor (not through the library's cache: this component stands outside it).
-#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "src/ini/ini.h"
 #include "src/outside/mixtype.h"
@@ -33,14 +34,26 @@ int CMultiUser::LoadTypes(const char* usr_path) {
   if (!script.Get("General", "ActiveTypes", &list)) return 1;
   // A NUL byte ends the value as it would end C text.
   list = list.substr(0, list.find('\0'));
-  // One table size for the whole list: at most one type per comma, and one more.
-  Reserve(static_cast<size_t>(std::count(list.begin(), list.end(), ',')) + 1);
+  // The pieces and their hashes first, then the table in one go: its slots are
+  // fetched a few pieces ahead, so that a long list does not wait on each in turn.
+  std::vector<std::string_view> pieces;
+  std::vector<uint32_t> hashes;
   for (;;) {
     size_t comma = list.find(',');
     std::string_view piece = Trim(list.substr(0, comma));
-    if (!piece.empty()) Add(piece);
+    if (!piece.empty()) {
+      pieces.push_back(piece);
+      hashes.push_back(static_cast<uint32_t>(std::hash<std::string_view>()(piece)));
+    }
     if (comma == std::string_view::npos) break;
     list.remove_prefix(comma + 1);
+  }
+  Reserve(pieces.size());
+  constexpr size_t kAhead = 8;
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (i + kAhead < pieces.size()) __builtin_prefetch(&slots_[hashes[i + kAhead] & mask]);
+    Add(pieces[i], hashes[i]);
   }
   return 1;
 }
@@ -71,9 +84,7 @@ CMultiUser::Slot* CMultiUser::Find(std::string_view type, uint32_t hash) {
   }
 }
 
-void CMultiUser::Add(std::string_view type) {
-  Reserve(1);
-  const auto hash = static_cast<uint32_t>(std::hash<std::string_view>()(type));
+void CMultiUser::Add(std::string_view type, uint32_t hash) {
   Slot* slot = Find(type, hash);
   if (slot->at != kFree) return;
   *slot = Slot{hash, static_cast<uint32_t>(types_.size())};

@@ -37,8 +37,8 @@ class CMultiUser {
   void Reserve(size_t more);
   // The slot holding type, or the free slot where it would go.
   Slot* Find(std::string_view type, uint32_t hash);
-  // Adds type, unless it is held already.
-  void Add(std::string_view type);
+  // Adds type, whose hash is given, unless it is held already; Reserve made room.
+  void Add(std::string_view type, uint32_t hash);
 
   std::vector<std::string> types_;
   // The duplicate test: an open-addressing table of positions in types_, at most half
