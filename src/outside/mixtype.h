@@ -3,8 +3,10 @@
 #ifndef KTVU_OUTSIDE_MIXTYPE_H_
 #define KTVU_OUTSIDE_MIXTYPE_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
 
 class CMultiUser {
@@ -25,8 +27,24 @@ class CMultiUser {
   const std::vector<std::string>& GetTypes() const { return types_; }
 
  private:
+  struct Slot {
+    uint32_t hash;
+    uint32_t at;  // position in types_; kFree for an empty slot
+  };
+  static constexpr uint32_t kFree = UINT32_MAX;
+
+  // Makes room for `more` types beyond those held.
+  void Reserve(size_t more);
+  // The slot holding type, or the free slot where it would go.
+  Slot* Find(std::string_view type, uint32_t hash);
+  // Adds type, whose hash is given, unless it is held already; Reserve made room.
+  void Add(std::string_view type, uint32_t hash);
+
   std::vector<std::string> types_;
-  std::unordered_set<std::string> held_;  // the same types, for the duplicate test
+  // The duplicate test: an open-addressing table of positions in types_, at most half
+  // full, each beside its type's hash. Flat, so that many types cost a few allocations,
+  // not one each, and a probe touches one slot.
+  std::vector<Slot> slots_;
 };
 
 #endif  // KTVU_OUTSIDE_MIXTYPE_H_

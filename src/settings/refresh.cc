@@ -1,11 +1,12 @@
 // Keeping a run logic in line with its script: the run logic (.usp) lists action names in
 // [Profile Actions] "Profile Actions name"; the script's descriptor (.usr) lists its
 // actions as the keys of [Actions]. Names are compared with case.
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "include/kt_pellam.h"
@@ -48,17 +49,18 @@ std::string ReadScriptActions(const char* usr_path) {
   return text.empty() ? "," : text;
 }
 
-// The names of the profile list: each comma ends one, and the value gets one more comma
+// Calls take(name) for each name of the profile list, in order, while it returns true;
+// false when take refused one. Each comma ends a name, and the value gets one more comma
 // when it is not empty, so "a,b," lists a, b and an empty name.
-std::vector<std::string> ProfileNames(const std::string& value) {
-  std::vector<std::string> names;
-  if (value.empty()) return names;
-  std::string list = value + ',';
-  for (size_t start = 0, comma; (comma = list.find(',', start)) != std::string::npos;
-       start = comma + 1) {
-    names.push_back(list.substr(start, comma - start));
+template <typename Take>
+bool EachProfileName(std::string_view value, Take&& take) {
+  if (value.empty()) return true;
+  for (size_t start = 0;;) {
+    const size_t comma = value.find(',', start);
+    if (comma == std::string_view::npos) return take(value.substr(start));
+    if (!take(value.substr(start, comma - start))) return false;
+    start = comma + 1;
   }
-  return names;
 }
 
 // The script's actions, out of which the run logic's names are taken: the comma-ended
@@ -66,64 +68,114 @@ std::vector<std::string> ProfileNames(const std::string& value) {
 // so a name the run logic lists twice is found only as often as the script lists it.
 // Of several occurrences, the one taken is the earliest that is not the first of those
 // left, or the first when it is the only one; the names left keep their order.
+//
+// Everything lives in flat arrays indexed by position in the script, so that a script of
+// many actions costs a few allocations, not a few per name: an open-addressing table
+// finds a name's first occurrence, and the occurrences of one name are chained in
+// ascending order.
 class ScriptActions {
  public:
-  explicit ScriptActions(const std::string& text) {
-    for (size_t start = 0, comma; (comma = text.find(',', start)) != std::string::npos;
-         start = comma + 1) {
-      names_.push_back(text.substr(start, comma - start));
+  explicit ScriptActions(std::string text) : text_(std::move(text)) {
+    start_.push_back(0);
+    for (size_t comma; (comma = text_.find(',', start_.back())) != std::string::npos;) {
+      start_.push_back(static_cast<Index>(comma + 1));
     }
-    taken_.assign(names_.size(), false);
-    for (size_t i = 0; i < names_.size(); ++i) left_[names_[i]].at.push_back(i);
+    const size_t count = start_.size() - 1;
+    taken_.assign(count, 0);
+    next_.assign(count, kNone);
+    group_.resize(count);
+    left_.assign(count, kNone);
+    size_t slots = 2;
+    while (slots < 2 * count) slots *= 2;
+    mask_ = slots - 1;
+    slots_.assign(slots, Slot{0, kNone});
+    std::vector<Index> last(count, kNone);  // a name's latest occurrence so far
+    for (Index i = 0; i < count; ++i) {
+      const std::string_view name = Name(i);
+      const uint32_t hash = static_cast<uint32_t>(std::hash<std::string_view>()(name));
+      Slot* slot = Probe(name, hash);
+      if (slot->first == kNone) {
+        *slot = Slot{hash, i};
+        group_[i] = i;
+        left_[i] = i;
+      } else {
+        group_[i] = slot->first;
+        next_[last[slot->first]] = i;
+      }
+      last[group_[i]] = i;
+    }
   }
-  // The index holds views into names_: a copy would point into the original.
-  ScriptActions(const ScriptActions&) = delete;
-  ScriptActions& operator=(const ScriptActions&) = delete;
-  ScriptActions(ScriptActions&&) = default;
-  ScriptActions& operator=(ScriptActions&&) = default;
 
-  bool Take(const std::string& name) {
-    auto found = left_.find(name);
-    if (found == left_.end() || found->second.first == found->second.at.size()) return false;
-    Occurrences& left = found->second;
-    while (head_ < names_.size() && taken_[head_]) ++head_;
-    size_t first = left.at[left.first];
-    if (first == head_ && left.first + 1 < left.at.size()) {
-      // The second one goes; the first moves into its place.
-      taken_[left.at[left.first + 1]] = true;
-      left.at[left.first + 1] = first;
+  bool Take(std::string_view name) {
+    while (head_ < taken_.size() && taken_[head_] != 0) ++head_;
+    Index group;
+    if (head_ < taken_.size() && Name(head_) == name) {
+      // A run logic usually lists the script's actions in order: the earliest name left
+      // is then the one asked for, and it is the earliest left of its own name too.
+      group = group_[head_];
     } else {
-      taken_[first] = true;
+      const Slot* slot = Probe(name, static_cast<uint32_t>(std::hash<std::string_view>()(name)));
+      if (slot->first == kNone) return false;
+      group = slot->first;
     }
-    ++left.first;
+    const Index first = left_[group];
+    if (first == kNone) return false;
+    if (first == head_ && next_[first] != kNone) {
+      // The second one goes; the first moves into its place.
+      const Index second = next_[first];
+      taken_[second] = 1;
+      next_[first] = next_[second];
+    } else {
+      taken_[first] = 1;
+      left_[group] = next_[first];
+    }
     return true;
   }
 
   // The names not taken, each followed by a comma.
   std::string Left() const {
     std::string text;
-    for (size_t i = head_; i < names_.size(); ++i) {
-      if (!taken_[i]) text.append(names_[i]).append(1, ',');
+    for (size_t i = head_; i < taken_.size(); ++i) {
+      if (taken_[i] == 0) text.append(Name(static_cast<Index>(i))).append(1, ',');
     }
     return text;
   }
 
  private:
-  std::vector<std::string> names_;  // in the script's order
-  std::vector<bool> taken_;
-  // A name's occurrences in ascending order; those from `first` on are not taken.
-  struct Occurrences {
-    std::vector<size_t> at;
-    size_t first = 0;
+  using Index = uint32_t;
+  static constexpr Index kNone = UINT32_MAX;
+  struct Slot {
+    uint32_t hash;
+    Index first;  // the name's first occurrence; kNone for a free slot
   };
-  std::unordered_map<std::string_view, Occurrences> left_;  // views into names_
-  size_t head_ = 0;                                         // no occurrence before it is left
+
+  std::string_view Name(Index i) const {
+    return std::string_view(text_).substr(start_[i], start_[i + 1] - 1 - start_[i]);
+  }
+
+  // The slot holding name, or the free slot where it would go.
+  Slot* Probe(std::string_view name, uint32_t hash) {
+    for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
+      Slot& slot = slots_[at];
+      if (slot.first == kNone || (slot.hash == hash && Name(slot.first) == name)) return &slot;
+    }
+  }
+
+  std::string text_;
+  std::vector<Index> start_;  // where each name starts; one more past the last comma
+  std::vector<char> taken_;
+  std::vector<Index> next_;   // the same name's next occurrence still in its chain
+  std::vector<Index> group_;  // the name's first occurrence in the script
+  std::vector<Index> left_;   // by first occurrence: the earliest one not taken
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+  size_t head_ = 0;  // no occurrence before it is left
 };
 
 // The two working lists: the run logic's names, and the script's actions out of which
 // the names found are taken.
 struct Comparison {
-  std::vector<std::string> profile;
+  std::string profile;  // the profile list's value, as EachProfileName reads it
   ScriptActions actions;
 };
 
@@ -132,8 +184,7 @@ struct Comparison {
 Comparison ReadBoth(const char* usp_path, const char* usr_path) {
   ktvu::DropIniFile(usp_path);
   ktvu::DropIniFile(usr_path);
-  return Comparison{ProfileNames(ReadProfileValue(usp_path)),
-                    ScriptActions(ReadScriptActions(usr_path))};
+  return Comparison{ReadProfileValue(usp_path), ScriptActions(ReadScriptActions(usr_path))};
 }
 
 // The checks both exports make first: -81012 for a null path, -81002 for a missing
@@ -175,10 +226,9 @@ int ktvu_is_need_refresh_runlogic(const char* usp_path, const char* usr_path) {
   return ktvu::Guarded("ktvu_is_need_refresh_runlogic", [&] {
     if (int failed = CheckFiles(usp_path, usr_path); failed != 0) return failed;
     Comparison both = ReadBoth(usp_path, usr_path);
-    for (const std::string& name : both.profile) {
-      if (!both.actions.Take(name)) return 1;
-    }
-    return 0;
+    const bool all_found = EachProfileName(
+        both.profile, [&](std::string_view name) { return both.actions.Take(name); });
+    return all_found ? 0 : 1;
   });
 }
 
@@ -192,11 +242,13 @@ int ktvu_refresh_runlogic(const char* usp_path, void* /*unused*/, const char* us
     Comparison both = ReadBoth(usp_path, usr_path);
     std::string quoted;  // CR LF 'name' for each name the script no longer has
     bool stale = false;
-    for (const std::string& name : both.profile) {
-      if (both.actions.Take(name)) continue;
-      stale = true;
-      quoted += "\r\n'" + name + "'";
-    }
+    EachProfileName(both.profile, [&](std::string_view name) {
+      if (!both.actions.Take(name)) {
+        stale = true;
+        quoted.append("\r\n'").append(name).append(1, '\'');
+      }
+      return true;
+    });
 
     int result = 0;
     bool replaced = false;
