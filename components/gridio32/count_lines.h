@@ -7,21 +7,18 @@
 
 namespace gridio32 {
 
-// How much of a regular file is mapped at a time: large enough that mapping costs
-// nothing next to scanning, small enough for the address space of a 32-bit process.
-constexpr size_t kDefaultWindowBytes = size_t{256} << 20;
+// How much of the file one read() brings in: small enough that the scan finds it in
+// the second-level cache, large enough that system calls cost little next to the scan.
+constexpr size_t kDefaultChunkBytes = size_t{256} << 10;
 
-// Regular files up to this size are read, not mapped: below it, setting up and tearing
-// down a mapping costs more than the copy that read() makes (measured: a 4 KiB file
-// in a fifth of the time, break-even near 256 KiB).
-constexpr uint64_t kDefaultReadUpToBytes = uint64_t{128} << 10;
-
-// The number of non-empty lines after the first line of the file at path (see
-// line_scan.h), or -1 when it cannot be opened or read. A regular file larger than
-// read_up_to_bytes is mapped window_bytes at a time (a multiple of the page size);
-// anything else is read.
-int64_t CountDataLines(const char* path, size_t window_bytes = kDefaultWindowBytes,
-                       uint64_t read_up_to_bytes = kDefaultReadUpToBytes);
+// The number of non-empty lines after the first line of the regular file at path (see
+// line_scan.h), or -1 when it cannot be opened or read, or is not a regular file once
+// links are followed (a FIFO, a device, a directory: refused without blocking).
+//
+// The file is read chunk_bytes at a time up to the size it had when opened; holes of a
+// sparse file are skipped, not read. A file that another process shrinks meanwhile is
+// counted as far as it could be read; one that grows is counted up to its size at open.
+int64_t CountDataLines(const char* path, size_t chunk_bytes = kDefaultChunkBytes);
 
 }  // namespace gridio32
 

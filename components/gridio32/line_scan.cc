@@ -20,6 +20,13 @@ void LineScanner::Feed(const unsigned char* data, size_t size) {
   prev1_ = data[size - 1];
 }
 
+// Zero bytes hold no break, so past the first two of a run nothing changes: the look-back
+// bytes and the head are zeros already.
+void LineScanner::FeedZeros(uint64_t count) {
+  static const unsigned char kZeros[2] = {0, 0};
+  Feed(kZeros, count < 2 ? static_cast<size_t>(count) : 2);
+}
+
 uint64_t LineScanner::DataLines() const {
   // The last line has content when the stream does not end on a break (LF, or a CR
   // directly after one) and is not empty.

@@ -31,6 +31,8 @@ uint64_t CountContentBreaksWith(Kernel kernel, const unsigned char* base, size_t
 class LineScanner {
  public:
   void Feed(const unsigned char* data, size_t size);
+  // Feeds count zero bytes (a hole of a sparse file) in constant time.
+  void FeedZeros(uint64_t count);
   // Non-empty lines after the first line (the first line itself, empty or not, is the
   // column header and never counted).
   uint64_t DataLines() const;

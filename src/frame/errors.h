@@ -37,6 +37,8 @@ namespace ktvu {
 #define KTVU_MSG_NO_ITERATIONS KTVU_MSG_PLAIN "Number of iterations is not defined in file '%s'."
 #define KTVU_MSG_DATA_FILE KTVU_MSG_PLAIN "Cannot open data file '%s'."
 #define KTVU_MSG_DATA_FILES KTVU_MSG_PLAIN "Cannot open script data files."
+// A file that exists but is not a regular file (after links), with its kind.
+#define KTVU_MSG_NOT_REGULAR KTVU_MSG_PLAIN "The file '%s' cannot be loaded: it is a %s."
 #define KTVU_MSG_PLATFORM KTVU_MSG_PLAIN "The '%s' type is not supported on '%s' platforms ."
 #define KTVU_MSG_KTP_MISSING KTVU_MSG_PLAIN "Cannot open KTP file for type '%s'."
 #define KTVU_MSG_KTP_ENTRY \
@@ -69,8 +71,8 @@ int Guarded(const char* op, F&& body) noexcept {
 
 // Argument checks read the same everywhere: a null argument (or a size of 0 or less)
 // reports the internal error with the operation's name and returns -81012.
-#define KTVU_CHECK_ARG(cond, operation)                               \
-  do {                                                                \
+#define KTVU_CHECK_ARG(cond, operation)                                      \
+  do {                                                                       \
     if (!(cond)) return ::ktvu::InternalError(KTVU_E_INTERNAL, (operation)); \
   } while (0)
 

@@ -1,5 +1,6 @@
 #include "src/frame/lifecycle.h"
 
+#include <cstring>
 #include <new>
 #include <string>
 #include <utility>
@@ -55,10 +56,14 @@ class PendingTempDir {
 int ReadDefaultDataDir(SessionState& s) {
   // The executable lives in <installation>/bin.
   const std::string base = DirName(DirName(Env::Default()->ExecutablePath()));
-  char ini_file[256] = "pellam.ini";
+  // Read wider than any file name, so that a longer one is refused rather than cut.
+  char ini_file[2 * kFieldSize] = "pellam.ini";
   if (!base.empty()) {
     std::string cfg = JoinPath(base, {"dat", "cfg", "pellam.cfg"});
     GetProfileString("Product", "ini_file", "pellam.ini", ini_file, sizeof(ini_file), cfg.c_str());
+    if (std::strlen(ini_file) >= kFieldSize) {
+      return InternalError(KTVU_E_INTERNAL, "ktvu_init", kTooLong);
+    }
   }
   // Read wider than the field, so that a value too long for it is seen and refused
   // rather than stored cut.

@@ -8,6 +8,7 @@
 #include "src/frame/errors.h"
 #include "src/frame/fit_text.h"
 #include "src/frame/session.h"
+#include "src/platform/env.h"
 
 namespace ktvu {
 namespace {
@@ -18,7 +19,7 @@ int Load(config_store** store, const char* path, Report report) {
   if (*store == nullptr) return KTVU_E_NOT_STARTED;
   if (config_add_ini_file_source(*store, path) == 0) return 0;
   if (report == Report::kQuiet) return KTVU_E_FILE_MISSING;
-  return SetLastError(KTVU_E_FILE_MISSING, KTVU_MSG_FILE_MISSING, path);
+  return ReportUnloadable(KTVU_E_FILE_MISSING, path);
 }
 
 // A list of a loaded source. The store fails here only for want of memory: the file
@@ -33,6 +34,15 @@ IniList ReadList(const char* path, Report report, Read&& read) {
 }
 
 }  // namespace
+
+int ReportUnloadable(int code, const char* path) {
+  FileKind kind = Env::Default()->KindOf(path);
+  if (kind == FileKind::kMissing || kind == FileKind::kRegular) {
+    if (code == KTVU_E_DATA_FILE) return SetLastError(code, KTVU_MSG_DATA_FILE, path);
+    return SetLastError(code, KTVU_MSG_FILE_MISSING, path);
+  }
+  return SetLastError(code, KTVU_MSG_NOT_REGULAR, path, FileKindName(kind));
+}
 
 config_store* OpenStore() {
   SessionState& session = Session();

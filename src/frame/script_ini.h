@@ -57,6 +57,12 @@ IniList ReadIniEntries(const char* path, const char* section, Report report);
 // The section names of the file.
 IniList ReadIniSectionNames(const char* path, Report report);
 
+// Reports a file that could not be loaded with code, -81009 (KTVU_E_FILE_MISSING) or
+// -81016 (KTVU_E_DATA_FILE): "The file '<path>' cannot be loaded: it is a <kind>." when
+// path names something other than a regular file (a FIFO, a directory, a device),
+// else the code's own message. Returns code.
+int ReportUnloadable(int code, const char* path);
+
 // The session's store while a session is open; null before ktvu_start, after ktvu_end,
 // and after a ktvu_end whose directory removal failed (the session then still counts
 // as started, but its store is gone).

@@ -59,15 +59,14 @@ int GetUsrParam(const char* path, const char* section, const char* key, const ch
 int UspPathFromFile(const char* path, char* out, size_t out_size, Report report) {
   if (out == nullptr || out_size == 0) return KTVU_E_TOO_SMALL;
   out[0] = '\0';
-  // The value as a 260-byte buffer holds it: a longer one is cut to 259 characters.
-  char value[kValueSize];
-  value[0] = '\0';
-  int rc = FitUsrValue(PeekIniValue(path, "General", "DefaultRunLogic", report), "", value,
-                       sizeof value);
-  if (rc <= 0) return rc;
-  std::string joined = JoinPath(DirName(path), value);
+  // The value is read whole: a name cut to some buffer would name another file.
+  IniValueView view = PeekIniValue(path, "General", "DefaultRunLogic", report);
+  if (view.code != 0) return view.code;
+  if (!view.found) return 0;
+  const size_t length = view.text.size();
+  std::string joined = JoinPath(DirName(path), std::string(view.text));
   if (!FitText(joined, Cut::kNothing, out, out_size).whole) return KTVU_E_TOO_SMALL;
-  return rc;
+  return length + 1 > INT_MAX ? INT_MAX : static_cast<int>(length + 1);
 }
 
 // Reads one value of any INI file: through the store when a session has one,
@@ -222,15 +221,13 @@ int ktvu_clear_cashed_user(const char* usr_path, const char* cfg_path) {
     char usp_path[kUspPathSize];
     usp_path[0] = '\0';
     ktvu::UspPathFromFile(cfg_path, usp_path, sizeof usp_path, ktvu::Report::kQuiet);
-    char parameter_file[ktvu::kValueSize];
-    ktvu::FitUsrValue(
-        ktvu::PeekIniValue(usr_path, "General", "ParameterFile", ktvu::Report::kQuiet), "",
-        parameter_file, sizeof parameter_file);
+    const std::string parameter_file =
+        ktvu::ReadIniValue(usr_path, "General", "ParameterFile", ktvu::Report::kQuiet).text;
 
     ktvu::DropIniFile(usr_path);
     ktvu::DropIniFile(cfg_path);
     if (usp_path[0] != '\0') ktvu::DropIniFile(usp_path);
-    if (parameter_file[0] != '\0') {
+    if (!parameter_file.empty()) {
       ktvu::DropIniFile(ktvu::JoinPath(ktvu::DirName(usr_path), parameter_file).c_str());
     }
     return 0;

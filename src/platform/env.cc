@@ -56,6 +56,28 @@ bool WriteAtomic(const std::string& path, const char* data, size_t size, Replace
 
 }  // namespace
 
+const char* FileKindName(FileKind kind) {
+  switch (kind) {
+    case FileKind::kMissing:
+      return "missing file";
+    case FileKind::kRegular:
+      return "regular file";
+    case FileKind::kDirectory:
+      return "directory";
+    case FileKind::kFifo:
+      return "FIFO";
+    case FileKind::kCharDevice:
+      return "character device";
+    case FileKind::kBlockDevice:
+      return "block device";
+    case FileKind::kSocket:
+      return "socket";
+    case FileKind::kOther:
+      break;
+  }
+  return "special file";
+}
+
 Env* Env::Default() {
   Env* env = g_installed.load();
   return env != nullptr ? env : Platform();

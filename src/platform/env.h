@@ -13,6 +13,21 @@
 
 namespace ktvu {
 
+// What a path names, after following symbolic links.
+enum class FileKind {
+  kMissing,  // nothing there, or it cannot be examined
+  kRegular,
+  kDirectory,
+  kFifo,
+  kCharDevice,
+  kBlockDevice,
+  kSocket,
+  kOther,
+};
+
+// The kind as a message names it: "regular file", "directory", "FIFO", ...
+const char* FileKindName(FileKind kind);
+
 class Env {
  public:
   virtual ~Env() = default;
@@ -26,8 +41,14 @@ class Env {
   static Env* Platform();
 
   // --- Files -------------------------------------------------------------------
-  // Reads the whole file. False when it cannot be opened or read (a directory too).
+  // Reads the whole of a regular file (symbolic links followed). False when it cannot
+  // be opened or read, and for anything that is not a regular file (a directory, a FIFO,
+  // a device), which is refused without blocking. At most the size the file had when
+  // opened is read: a file that grows meanwhile is read up to that size.
   virtual bool ReadFile(const std::string& path, std::string* contents) = 0;
+  // What path names, links followed; the caller of a failed read asks it to say why.
+  // Forwards to the platform's own backend unless a backend replaces it.
+  virtual FileKind KindOf(const std::string& path) { return Platform()->KindOf(path); }
   // Writes a new file (created or truncated) with the given bytes, permission bits of
   // a new file (0666 less the umask), flushed to disk. False on any failure.
   virtual bool WriteNewFile(const std::string& path, const char* data, size_t size) = 0;

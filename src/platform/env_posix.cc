@@ -74,28 +74,70 @@ bool RemoveTreeNative(const std::string& path) {
   return rmdir(path.c_str()) == 0 && ok;
 }
 
+FileKind KindOfMode(mode_t mode) {
+  if (S_ISREG(mode)) return FileKind::kRegular;
+  if (S_ISDIR(mode)) return FileKind::kDirectory;
+  if (S_ISFIFO(mode)) return FileKind::kFifo;
+  if (S_ISCHR(mode)) return FileKind::kCharDevice;
+  if (S_ISBLK(mode)) return FileKind::kBlockDevice;
+  if (S_ISSOCK(mode)) return FileKind::kSocket;
+  return FileKind::kOther;
+}
+
+// Opens a regular file for reading, links followed, or gives -1 (errno EINVAL for
+// anything else). The open never blocks: O_NONBLOCK keeps a FIFO without a writer (or
+// a device that waits) from holding it, and is cleared once the file is known regular.
+int OpenRegularForRead(const std::string& native) {
+  int fd = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat st;
+  int flags = -1;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (flags = fcntl(fd, F_GETFL)) < 0 ||
+      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
 class PosixEnv : public Env {
  public:
   bool ReadFile(const std::string& path, std::string* contents) override {
     contents->clear();
-    int fd = open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK makes the open of a FIFO without a writer return at once instead of
+    // waiting for one; the type is checked before any read.
+    int fd = OpenRegularForRead(NativePath(path));
     if (fd < 0) return false;
     struct stat st;
-    bool ok = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
-    if (ok && st.st_size > 0) contents->reserve(static_cast<size_t>(st.st_size));
-    char buffer[1 << 16];
-    while (ok) {
-      ssize_t got = read(fd, buffer, sizeof buffer);
+    bool ok = fstat(fd, &st) == 0;
+    // The size at open bounds the read: a file that grows while it is read (or a
+    // file system that reports sizes loosely) never makes memory grow past it.
+    const size_t size = ok && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    if (ok) contents->resize(size);
+    size_t done = 0;
+    while (ok && done < size) {
+      ssize_t got = read(fd, &(*contents)[done], size - done);
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) {
-        ok = got == 0;
+        ok = got == 0;  // a file that shrank ends early: what was read stands
         break;
       }
-      contents->append(buffer, static_cast<size_t>(got));
+      done += static_cast<size_t>(got);
     }
     close(fd);
-    if (!ok) contents->clear();
+    if (ok) {
+      contents->resize(done);
+    } else {
+      contents->clear();
+    }
     return ok;
+  }
+
+  FileKind KindOf(const std::string& path) override {
+    struct stat st;
+    if (stat(NativePath(path).c_str(), &st) != 0) return FileKind::kMissing;
+    return KindOfMode(st.st_mode);
   }
 
   bool WriteNewFile(const std::string& path, const char* data, size_t size) override {

@@ -23,8 +23,6 @@ namespace {
 constexpr char kCopyOp[] = "ktvu_copy_cfg_and_usp";
 constexpr char kSetUspOp[] = "ktvu_set_usp_file_name_in_cfg";
 
-// Size of the settings path read from the descriptor.
-constexpr unsigned kSourcePathSize = KTVU_DAT_PATH_BUFFER_SIZE;
 // Size of the section-name list that tells whether a run-logic file has any section.
 constexpr size_t kSectionListSize = 260;
 // Access modes of the folder and file tests.
@@ -53,14 +51,13 @@ int SourceSettings(const char* usr_path, const char* src_cfg, std::string* sourc
     *source = src_cfg;
     return 0;
   }
-  char value[kSourcePathSize];
-  value[0] = '\0';
-  int rc = ktvu::FitUsrValue(
-      ktvu::PeekIniValue(usr_path, "General", "DefaultCfg", ktvu::Report::kMessage), "None", value,
-      sizeof value);
-  if (rc <= 0 || std::strcmp(value, "None") == 0) return KTVU_E_NO_DEFAULT_CFG;
-  *source = ktvu::IsAbsolutePath(value) ? std::string(value)
-                                        : ktvu::JoinPath(ktvu::DirName(usr_path), value);
+  // Read whole: a name cut to a buffer would name another script's settings.
+  ktvu::IniValue read =
+      ktvu::ReadIniValue(usr_path, "General", "DefaultCfg", ktvu::Report::kMessage);
+  const std::string value = read.found ? read.text : std::string("None");
+  if (read.code != 0 || value == "None") return KTVU_E_NO_DEFAULT_CFG;
+  *source =
+      ktvu::IsAbsolutePath(value.c_str()) ? value : ktvu::JoinPath(ktvu::DirName(usr_path), value);
   return 0;
 }
 

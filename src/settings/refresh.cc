@@ -207,10 +207,9 @@ bool UserAgrees(const char* usr_path, const std::string& quoted) {
 // Copies the script's default run logic (the one its default settings name) over
 // usp_path. Failures are not reported.
 void ReplaceWithDefault(const char* usp_path, const char* usr_path) {
-  char default_cfg[kValueSize];
-  default_cfg[0] = '\0';
-  ktvu::FitUsrValue(ktvu::PeekIniValue(usr_path, "General", "DefaultCfg", ktvu::Report::kMessage),
-                    "", default_cfg, sizeof default_cfg);
+  // Read whole: a name cut to a buffer would name another file.
+  const std::string default_cfg =
+      ktvu::ReadIniValue(usr_path, "General", "DefaultCfg", ktvu::Report::kMessage).text;
   std::string settings = ktvu::JoinPath(ktvu::DirName(usr_path), default_cfg);
   char default_usp[kUspPathSize];
   usp_path_from_file(settings.c_str(), default_usp, sizeof default_usp);

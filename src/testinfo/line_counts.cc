@@ -14,6 +14,7 @@
 
 #include "src/containers/hash.h"
 #include "src/frame/errors.h"
+#include "src/frame/script_ini.h"
 #include "src/frame/session.h"
 #include "src/outside/gridio32.h"
 #include "src/outside/ossvc32.h"
@@ -58,7 +59,7 @@ int CountDataFileLines(ParamDataFile* record, const std::string& table_key,
     count = CallLineCounter(record->path, record->delimiter, &start_row);
     if (count < 0) {
       // Not a failure of the reader: the entry is still listed, with what is known.
-      result = SetLastError(KTVU_E_DATA_FILE, KTVU_MSG_DATA_FILE, record->path);
+      result = ReportUnloadable(KTVU_E_DATA_FILE, record->path);
     } else {
       session.line_count_cache[count_key] = {count, mod_time};
       if (mod_time > session.line_count_cache_time) session.line_count_cache_time = mod_time;

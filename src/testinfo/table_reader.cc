@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "src/frame/errors.h"
+#include "src/frame/script_ini.h"
 #include "src/frame/session.h"
 #include "src/frame/usr_value.h"
 #include "src/outside/ossvc32.h"
@@ -72,7 +73,7 @@ int ReadTableParam(const char* usr_path, ParamHandle param, TestInfo* info, int 
   int rc = SetDataFilePath(record.get(), dir, table, kReader);
   if (rc != 0) return rc;
   if (Session().skip_validate == 0 && os_is_file_mode(record->path, 0) == 0) {
-    return SetLastError(KTVU_E_FILE_MISSING, KTVU_MSG_FILE_MISSING, record->path);
+    return ReportUnloadable(KTVU_E_FILE_MISSING, record->path);
   }
 
   // Only whether a column is named matters; a TTable names it through its table.

@@ -4,6 +4,7 @@
 #include "src/frame/script_ini.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <functional>
@@ -106,6 +107,26 @@ TEST_F(ScriptIniTest, AFileThatCannotBeLoadedGivesItsMessageOnlyWhenReported) {
     EXPECT_EQ("", answer);
     EXPECT_EQ("Error (-81009): KT_PELLAM: The file '" + missing + "' does not exists.",
               LastError());
+  }
+}
+
+// A FIFO would block an open, /dev/zero would fill memory: neither is read, and the
+// message names the kind of what stands there.
+TEST_F(ScriptIniTest, OnlyRegularFilesAreLoaded) {
+  std::string target = box_.Write("s.usr", "[General]\nType=Multi\n");
+  std::string link = box_.Path("link.usr");
+  ASSERT_EQ(0, symlink(target.c_str(), link.c_str()));
+  EXPECT_EQ("Multi", ReadIniValue(link.c_str(), "General", "Type", Report::kMessage).text);
+  for (const Sandbox::Special& special : box_.MakeSpecialFiles("bad", ".usr")) {
+    for (const Read& read : EveryRead()) {
+      SCOPED_TRACE(special.kind + ", " + read.name);
+      std::string answer = "stale";
+      EXPECT_EQ(KTVU_E_FILE_MISSING, read.run(special.path.c_str(), Report::kMessage, &answer));
+      EXPECT_EQ("", answer);
+      EXPECT_EQ("Error (-81009): KT_PELLAM: The file '" + special.path +
+                    "' cannot be loaded: it is a " + special.kind + ".",
+                LastError());
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "include/kt_pellam.h"
 #include "src/frame/session.h"
+#include "src/frame/usr_access.h"
 #include "src/platform/env.h"
 #include "tests/settings/settings_fixture.h"
 #include "tests/support/fault_env.h"
@@ -202,6 +203,52 @@ TEST_F(CopyTest, DefaultSettingsFromTheScriptsFolder) {
   ASSERT_KTVU(0, Copy(usr_.c_str(), nullptr, out_cfg.c_str(), usp_.c_str(), out_usp.c_str()));
   EXPECT_EQ("3", DiskValue(out_cfg, "Iterations", "NumOfIterations"));
   EXPECT_EQ("<absent>", DiskValue(out_cfg, "General", "Wrong"));
+}
+
+// A relative file name of the given length in characters, in folders of 200:
+// "<len>/<pad>.../x<pad>.cfg".
+std::string LongName(size_t length, const std::string& ext) {
+  std::string name;
+  while (length - name.size() > 200 + ext.size() + 2) name += std::string(199, 'd') + "/";
+  name += "x";
+  name += std::string(length - name.size() - ext.size(), 'n') + ext;
+  return name;
+}
+
+// Names read from a script's files are never cut to a buffer: at the length that filled the
+// old buffers exactly and one past, the name used is the whole one, not a decoy standing at
+// the cut name.
+TEST_F(CopyTest, LongNamesAreUsedWholeNeverCut) {
+  struct LimitCase {
+    const char* field;
+    size_t old_buffer;  // bytes of the buffer that used to hold the name
+  } cases[] = {{"DefaultCfg", KTVU_DAT_PATH_BUFFER_SIZE}, {"DefaultRunLogic", 260}};
+  for (const LimitCase& c : cases) {
+    for (size_t length : {c.old_buffer - 1, c.old_buffer, c.old_buffer + 1}) {
+      SCOPED_TRACE(std::string(c.field) + " of " + std::to_string(length));
+      const std::string ext = std::string(c.field) == "DefaultCfg" ? ".cfg" : ".usp";
+      const std::string name = LongName(length, ext);
+      ASSERT_EQ(length, name.size());
+      box_.Write("scripts/web_basic/" + name, "[General]\nMarker=whole\n");
+      const std::string cut = name.substr(0, c.old_buffer - 1);
+      if (cut != name) box_.Write("scripts/web_basic/" + cut, "[General]\nMarker=cut\n");
+      if (std::string(c.field) == "DefaultCfg") {
+        box_.Write("scripts/web_basic/long.usr", "[General]\nType=Web\nDefaultCfg=" + name + "\n");
+        std::string out_cfg = box_.Path("run.cfg"), out_usp = box_.Path("run.usp");
+        const std::string usr = dir_ + "/long.usr";
+        ASSERT_KTVU(0, Copy(usr.c_str(), nullptr, out_cfg.c_str(), usp_.c_str(), out_usp.c_str()));
+        EXPECT_EQ("whole", DiskValue(out_cfg, "General", "Marker"));
+        ktvu_clear_cashed_file(usr.c_str());
+      } else {
+        const std::string cfg =
+            box_.Write("scripts/web_basic/long.cfg", "[General]\nDefaultRunLogic=" + name + "\n");
+        char out[kUspPathSize];
+        EXPECT_EQ(static_cast<int>(length + 1), usp_path_from_file(cfg.c_str(), out, sizeof out));
+        EXPECT_EQ(dir_ + "/" + name, out);
+        ktvu_clear_cashed_file(cfg.c_str());
+      }
+    }
+  }
 }
 
 // One file under two names is not copied onto itself, yet the run-logic name is written;

@@ -59,6 +59,18 @@ std::string Sandbox::MakeDir(const std::string& rel) const {
   return path;
 }
 
+std::vector<Sandbox::Special> Sandbox::MakeSpecialFiles(const std::string& rel,
+                                                        const std::string& ext) const {
+  std::vector<Special> made = {{"FIFO", Path(rel + "_fifo" + ext)},
+                               {"character device", Path(rel + "_zero" + ext)},
+                               {"directory", Path(rel + "_dir" + ext)}};
+  fs::create_directories(fs::path(made[0].path).parent_path());
+  EXPECT_EQ(0, mkfifo(made[0].path.c_str(), 0600)) << made[0].path;
+  fs::create_symlink("/dev/zero", made[1].path);
+  fs::create_directories(made[2].path);
+  return made;
+}
+
 std::string Sandbox::CopyTree(const std::string& from, const std::string& rel) const {
   std::string path = Path(rel);
   fs::create_directories(path);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "include/kt_pellam.h"
 
@@ -33,6 +34,15 @@ class Sandbox {
   // Reads a file whole; empty when it cannot be read.
   std::string Read(const std::string& rel) const;
   std::string MakeDir(const std::string& rel) const;
+
+  // Things a reader must refuse, each under rel + "_<kind>" + ext (a path's kind is the
+  // one the library's messages name): a FIFO nobody writes to, a symbolic link to the
+  // endless /dev/zero, and a directory.
+  struct Special {
+    std::string kind;  // "FIFO", "character device", "directory"
+    std::string path;
+  };
+  std::vector<Special> MakeSpecialFiles(const std::string& rel, const std::string& ext) const;
   // Copies a directory tree (absolute source) to rel and returns its path.
   std::string CopyTree(const std::string& from, const std::string& rel) const;
 
@@ -63,17 +73,17 @@ void SetReadOnly(const std::string& path, bool read_only);
 }  // namespace ktvu
 
 // Expects a ktvu_ call to give `expected`, printing the last error when it does not.
-#define EXPECT_KTVU(expected, expr)                                             \
-  do {                                                                          \
-    int ktvu_result_ = (expr);                                                  \
-    EXPECT_EQ((expected), ktvu_result_) << #expr << "\n  last error: "          \
-                                        << ::ktvu::test::LastError();           \
+#define EXPECT_KTVU(expected, expr)                                  \
+  do {                                                               \
+    int ktvu_result_ = (expr);                                       \
+    EXPECT_EQ((expected), ktvu_result_)                              \
+        << #expr << "\n  last error: " << ::ktvu::test::LastError(); \
   } while (0)
-#define ASSERT_KTVU(expected, expr)                                             \
-  do {                                                                          \
-    int ktvu_result_ = (expr);                                                  \
-    ASSERT_EQ((expected), ktvu_result_) << #expr << "\n  last error: "          \
-                                        << ::ktvu::test::LastError();           \
+#define ASSERT_KTVU(expected, expr)                                  \
+  do {                                                               \
+    int ktvu_result_ = (expr);                                       \
+    ASSERT_EQ((expected), ktvu_result_)                              \
+        << #expr << "\n  last error: " << ::ktvu::test::LastError(); \
   } while (0)
 
 #endif  // KTVU_TESTS_SUPPORT_SANDBOX_H_

@@ -1,9 +1,9 @@
 // ktvu files: every file that belongs to a script, inside its directory (the local
 // list) and outside it (the global list), one row per file with its kind.
-#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "include/kt_pellam.h"
@@ -43,7 +43,8 @@ std::vector<std::string> KeyNames(const std::string& path, const char* section) 
 // What KTVU_FILE_EXTRA stands for in this script: the extra files it names, and the AED file
 // its settings name; anything else of that kind comes from a protocol's descriptor.
 struct SharedKind {
-  std::vector<std::string> extra_files;
+  // A set: each listed path is looked up once, so a listing stays linear in its files.
+  std::unordered_set<std::string> extra_files;
   std::string aed_file;
 };
 
@@ -52,7 +53,7 @@ SharedKind ReadSharedKind(const std::string& usr, const ScriptSettings& settings
   std::string dir = fs::path(usr).parent_path().string();
   for (const char* section : {"ExtraFiles", "ManuallyExtraFiles"}) {
     for (const std::string& key : KeyNames(usr, section)) {
-      shared.extra_files.push_back(LibraryPath(dir + "/" + key));
+      shared.extra_files.insert(LibraryPath(dir + "/" + key));
     }
   }
   if (!settings.is_text()) {
@@ -83,10 +84,7 @@ std::string KindName(int kind, const std::string& path, const SharedKind& shared
     case KTVU_FILE_ACTION_SOURCE:
       return "action_source";
     case KTVU_FILE_EXTRA:
-      if (std::find(shared.extra_files.begin(), shared.extra_files.end(), path) !=
-          shared.extra_files.end()) {
-        return "extra_file";
-      }
+      if (shared.extra_files.count(path) != 0) return "extra_file";
       if (path == shared.aed_file) return "aed_file";
       return "protocol_file";
     case KTVU_FILE_PARAM:

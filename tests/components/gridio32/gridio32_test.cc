@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "components/gridio32/count_lines.h"
@@ -59,8 +61,7 @@ TEST(GetNumberOfLinesExTest, CountsNonEmptyLinesAfterTheHeader) {
     SCOPED_TRACE(c.name);
     std::string path = box.Write("data.dat", c.text);
     EXPECT_EQ(c.lines, GetNumberOfLinesEx(path.c_str(), ",", &start_row));
-    EXPECT_EQ(c.lines, gridio32::CountDataLines(path.c_str(), gridio32::kDefaultWindowBytes, 0))
-        << "mapped";
+    EXPECT_EQ(c.lines, gridio32::CountDataLines(path.c_str(), 1)) << "one byte per read";
     // The scanner must agree however the file is cut into pieces.
     for (size_t piece = 1; piece <= 3; ++piece) {
       gridio32::LineScanner scanner;
@@ -89,27 +90,27 @@ TEST(GetNumberOfLinesExTest, AcceptsBackslashSeparators) {
   EXPECT_EQ(2, GetNumberOfLinesEx(path.c_str(), ",", nullptr));
 }
 
-// A pipe has no size to map: the counter reads it.
-TEST(GetNumberOfLinesExTest, ReadsFilesThatCannotBeMapped) {
+// Only regular files are counted: anything else fails at once, without waiting for a
+// writer (FIFO) and without reading an endless device.
+TEST(GetNumberOfLinesExTest, RefusesWhatIsNotARegularFile) {
   ktvu::test::Sandbox box;
   std::string fifo = box.Path("pipe.dat");
   ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
-  std::string text = "id\r\n";
-  for (int i = 0; i < 100000; ++i) text += i % 10 == 0 ? "\r\n" : "value\r\n";
-  std::thread writer([&] {
-    FILE* out = std::fopen(fifo.c_str(), "wb");
-    if (out == nullptr) return;
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fclose(out);
-  });
-  EXPECT_EQ(90000, GetNumberOfLinesEx(fifo.c_str(), ",", nullptr));
-  writer.join();
+  std::string zero_link = box.Path("zero.dat");
+  ASSERT_EQ(0, symlink("/dev/zero", zero_link.c_str()));
+  std::string regular = box.Write("data.dat", "id\n1\n");
+  std::string good_link = box.Path("link.dat");
+  ASSERT_EQ(0, symlink(regular.c_str(), good_link.c_str()));
+  for (const std::string& path : {fifo, zero_link, std::string("/dev/null")}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(-1, GetNumberOfLinesEx(path.c_str(), ",", nullptr));
+  }
+  EXPECT_EQ(1, GetNumberOfLinesEx(good_link.c_str(), ",", nullptr));  // links are followed
 }
 
-// Mapping windows of one page put every window edge inside the data; CRLF pairs and
-// empty lines that straddle an edge must count as they do in one piece, and as they do
-// when the file is read.
-TEST(CountDataLinesTest, WindowEdgesDoNotChangeTheCount) {
+// Reads of one byte or of one page put every chunk edge inside the data; CRLF pairs and
+// empty lines that straddle an edge must count as they do in one piece.
+TEST(CountDataLinesTest, ChunkEdgesDoNotChangeTheCount) {
   ktvu::test::Sandbox box;
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   for (size_t shift = 0; shift < 4; ++shift) {
@@ -118,9 +119,70 @@ TEST(CountDataLinesTest, WindowEdgesDoNotChangeTheCount) {
     text += "\r\n\r\n\n";  // the edge falls before, inside or after the breaks
     text += std::string(page, 'y') + "\r\nz";
     std::string path = box.Write("data.dat", text);
-    EXPECT_EQ(2, gridio32::CountDataLines(path.c_str(), page, 0));  // mapped
-    EXPECT_EQ(2, gridio32::CountDataLines(path.c_str()));           // read
+    EXPECT_EQ(2, gridio32::CountDataLines(path.c_str(), page));
+    EXPECT_EQ(2, gridio32::CountDataLines(path.c_str(), 3));
+    EXPECT_EQ(2, gridio32::CountDataLines(path.c_str()));
   }
+}
+
+// Holes read as zero bytes, which are line content: lines made of a hole count, and a
+// file of 4 GiB of holes is counted without reading them (it would take many seconds).
+TEST(CountDataLinesTest, HolesCountAsZeroBytesWithoutBeingRead) {
+  ktvu::test::Sandbox box;
+  const off_t kGiB = off_t{1} << 30;
+  struct SparseCase {
+    const char* name;
+    std::vector<std::pair<off_t, std::string>> writes;  // offset, bytes
+    off_t size;
+    int lines;
+  } cases[] = {
+      {"all hole", {}, 4 * kGiB, 0},
+      {"header then hole", {{0, "id\n"}}, 4 * kGiB, 1},
+      {"hole between lines", {{0, "id\n1\n"}, {2 * kGiB, "\n2\n"}}, 4 * kGiB, 4},
+      {"hole ends in a break", {{0, "id\n"}, {kGiB, "\n"}}, kGiB + 1, 1},
+  };
+  for (const SparseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = box.Write("sparse.dat", "");
+    ASSERT_EQ(0, truncate(path.c_str(), c.size));
+    FILE* file = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(nullptr, file);
+    for (const auto& w : c.writes) {
+      ASSERT_EQ(0, fseeko(file, w.first, SEEK_SET));
+      ASSERT_EQ(w.second.size(), std::fwrite(w.second.data(), 1, w.second.size(), file));
+    }
+    std::fclose(file);
+    EXPECT_EQ(c.lines, GetNumberOfLinesEx(path.c_str(), ",", nullptr));
+  }
+}
+
+// Another thread truncates and rewrites the file while it is counted: every count is
+// either one of what the file held at some moment (or a prefix of it) or a failure,
+// and the process survives (a mapped file would raise SIGBUS here).
+TEST(CountDataLinesTest, SurvivesAFileShrinkingAndGrowingUnderIt) {
+  ktvu::test::Sandbox box;
+  std::string text = "id\n";
+  for (int i = 0; i < 200000; ++i) text += "value\n";
+  const int full = 200000;
+  std::string path = box.Write("data.dat", text);
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    for (int round = 0; round < 2000 && !stop.load(); ++round) {
+      if (truncate(path.c_str(), static_cast<off_t>((round * 7919) % text.size())) != 0) break;
+      FILE* out = std::fopen(path.c_str(), "wb");
+      if (out == nullptr) break;
+      std::fwrite(text.data(), 1, text.size(), out);
+      std::fclose(out);
+    }
+  });
+  for (int round = 0; round < 300; ++round) {
+    const int64_t count = gridio32::CountDataLines(path.c_str(), 4096);
+    ASSERT_GE(count, -1);
+    ASSERT_LE(count, full);
+  }
+  stop = true;
+  writer.join();
+  EXPECT_EQ(full, GetNumberOfLinesEx(path.c_str(), ",", nullptr));
 }
 
 // Random texts over an alphabet rich in breaks: every kernel agrees with the scalar
