@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "src/frame/session.h"
+#include "tests/support/alloc_sweep.h"
 
 namespace ktvu {
 namespace test {
@@ -106,6 +107,33 @@ int FileSetsTest::Global(const std::string& usr, std::vector<File>* files,
   *files = Entries(list);
   ktvu_free_filename_list(list);
   return rc;
+}
+
+int SweepListingAllocations(const std::function<int(FileNameList**)>& list_files,
+                            size_t whole_size) {
+  FileNameList* list = nullptr;
+  int rc = 0;
+  int refused_whole = 0;
+  int failures = SweepAllocations(
+      Allocations::kHooked,
+      [&] {
+        list = nullptr;
+        rc = list_files(&list);
+      },
+      [&](bool refused) {
+        std::vector<File> files = Entries(list);
+        ktvu_free_filename_list(list);
+        if (rc == 0) {
+          EXPECT_EQ(whole_size, files.size());
+          if (refused) ++refused_whole;
+          return;
+        }
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(KTVU_E_NO_MEMORY, rc);
+        EXPECT_EQ(nullptr, list);
+        EXPECT_EQ("Error (-81011): KT_PELLAM: Out of memory.", LastError());
+      });
+  return failures - refused_whole;
 }
 
 }  // namespace test

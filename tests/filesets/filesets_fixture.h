@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -36,6 +38,14 @@ std::vector<File> Sorted(std::vector<File> files);
 // A table parameter on data file table in location ("Local", "Global" or a directory).
 std::string TableParam(const std::string& name, const std::string& table,
                        const std::string& location);
+
+// Fails every allocation behind the hook of one listing (list_files fills the list it is
+// given and returns the listing's code), one after the other. Each run either gives the
+// whole list (whole_size entries) or -81011 with no list and the out-of-memory message;
+// a run may also give the whole list when only what the session keeps on the side could
+// not be had. Returns how many refusals made the listing fail.
+int SweepListingAllocations(const std::function<int(FileNameList**)>& list_files,
+                            size_t whole_size);
 
 class FileSetsTest : public ::testing::Test {
  protected:

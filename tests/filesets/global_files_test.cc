@@ -201,31 +201,13 @@ TEST_F(GlobalFilesTest, EveryAllocationFailureGivesAWholeListOrNone) {
   const std::string usr =
       WriteScript("ParameterFile=s.prm\nGlobalParameterFile=g.prm\n", "[Components]\na.dll=\n");
   const std::string cfg = Cfg();
-  FileNameList* list = nullptr;
-  int rc = 0;
-  int refused_whole = 0;
-  int failures = SweepAllocations(
-      Allocations::kHooked,
-      [&] {
-        list = nullptr;
-        rc = ktvu_get_global_files(usr.c_str(), cfg.c_str(), &list);
-      },
-      [&](bool refused) {
-        std::vector<File> files = Entries(list);
-        ktvu_free_filename_list(list);
-        if (rc == 0) {
-          // Only what the session remembers on the side could not be had.
-          EXPECT_EQ(3u, files.size());
-          if (refused) ++refused_whole;
-          return;
-        }
-        EXPECT_TRUE(refused);
-        EXPECT_EQ(KTVU_E_NO_MEMORY, rc);
-        EXPECT_EQ(nullptr, list);
-        EXPECT_EQ("Error (-81011): KT_PELLAM: Out of memory.", LastError());
-      });
   // The list, the test information, two records of each parameter and three entries.
-  EXPECT_GE(failures - refused_whole, 9);
+  EXPECT_GE(SweepListingAllocations(
+                [&](FileNameList** list) {
+                  return ktvu_get_global_files(usr.c_str(), cfg.c_str(), list);
+                },
+                3u),
+            9);
 }
 
 }  // namespace

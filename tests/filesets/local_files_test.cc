@@ -427,31 +427,14 @@ TEST_F(LocalFilesTest, EveryAllocationFailureGivesAWholeListOrNone) {
   const std::string usr =
       WriteScript("ParameterFile=s.prm\n", "[ExtraFiles]\nx.txt=\n[Actions]\nAction=Action.c\n");
   const std::string cfg = Cfg();
-  FileNameList* list = nullptr;
-  int rc = 0;
-  int refused_whole = 0;
-  int failures = SweepAllocations(
-      Allocations::kHooked,
-      [&] {
-        list = nullptr;
-        rc = ktvu_get_local_files(usr.c_str(), cfg.c_str(), &list, 0);
-      },
-      [&](bool refused) {
-        std::vector<File> files = Entries(list);
-        ktvu_free_filename_list(list);
-        if (rc == 0) {
-          EXPECT_EQ(6u, files.size());
-          if (refused) ++refused_whole;
-          return;
-        }
-        EXPECT_TRUE(refused);
-        EXPECT_EQ(KTVU_E_NO_MEMORY, rc);
-        EXPECT_EQ(nullptr, list);
-        EXPECT_EQ("Error (-81011): KT_PELLAM: Out of memory.", LastError());
-      });
   // The work buffer, the list, the test information, the parameter's two records and
   // the six entries.
-  EXPECT_GE(failures - refused_whole, 11);
+  EXPECT_GE(SweepListingAllocations(
+                [&](FileNameList** list) {
+                  return ktvu_get_local_files(usr.c_str(), cfg.c_str(), list, 0);
+                },
+                6u),
+            11);
 }
 
 TEST_F(LocalFilesTest, FailuresBeforeAnyList) {
