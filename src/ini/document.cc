@@ -222,16 +222,11 @@ inline const KeySlot* Document::Impl::FindKeySlot(const Section& s, std::string_
 }
 
 inline const char* Document::Impl::FindKey(const Section& s, std::string_view key) const {
-  if (s.slot_count == 0) return nullptr;
-  const uint32_t hash = scan::FoldHash(key);
-  const KeySlot* table = key_slots.data() + s.slot_begin;
-  const uint32_t cap = s.slot_count;
-  for (uint32_t at = Home(hash, cap);; at = Next(at, cap)) {
-    const KeySlot& slot = table[at];
-    if (slot.name == kEmpty) return nullptr;
-    const char* equals;
-    if (slot.hash == hash && scan::EqualFold(KeyName(slot.name, &equals), key)) return equals;
-  }
+  const KeySlot* slot = FindKeySlot(s, key);
+  if (slot == nullptr) return nullptr;
+  const char* equals;
+  KeyName(slot->name, &equals);
+  return equals;
 }
 
 bool Document::Impl::ReplaceValue(const char* section, const char* key, const char* value) {
