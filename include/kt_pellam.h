@@ -49,50 +49,50 @@ extern "C" {
 /* ------------------------------------------------------------------------- */
 /* Error codes. Fixed numbers: never renumbered.                             */
 /* ------------------------------------------------------------------------- */
-#define KTVU_E_NO_USR_PATH -81001      /* no descriptor path, or no type list in it */
-#define KTVU_E_USR_MISSING -81002      /* descriptor or run-logic file missing */
-#define KTVU_E_NO_TYPE -81003          /* no usable script type / parameter type */
-#define KTVU_E_NO_OUT_CFG -81004       /* no output settings path */
-#define KTVU_E_NO_CFG -81005           /* settings path null or source missing */
-#define KTVU_E_NO_DEFAULT_CFG -81006   /* no source settings and no default */
-#define KTVU_E_COPY_CFG -81007         /* copying the settings file failed */
-#define KTVU_E_FILE_MISSING -81009     /* INI or data file cannot be loaded */
-#define KTVU_E_NO_MEMORY -81011        /* out of memory (or answer too long) */
-#define KTVU_E_INTERNAL -81012         /* null argument or size 0 or less */
-#define KTVU_E_NO_PROGRAM_DIR -81013   /* running program's directory unknown */
-#define KTVU_E_SETTINGS_TEMP -81014    /* settings text cannot be stored */
-#define KTVU_E_NO_ITERATIONS -81015    /* no positive iteration count */
-#define KTVU_E_DATA_FILE -81016        /* a data file cannot be counted */
-#define KTVU_E_TEMP_DIR -81017         /* session temporary directory */
-#define KTVU_E_REMOVE_DIR -81018       /* temporary directory cannot be removed */
-#define KTVU_E_ALL_DATA_FILES -81019   /* every data file failed; answer complete */
-#define KTVU_E_SOME_DATA_FILES -81020  /* some data files failed; answer complete */
-#define KTVU_E_ALREADY_INIT -81021     /* already initialised; one more level */
-#define KTVU_E_NOT_STARTED -81022      /* not started / no row-count table */
-#define KTVU_E_LEVELS_REMAIN -81023    /* ktvu_init levels remain */
-#define KTVU_E_PLATFORM -81024         /* type not supported on the platform */
-#define KTVU_E_NO_PELLAM_DAT -81026    /* installation's pellam.dat */
-#define KTVU_E_TOO_SMALL -81027        /* answer does not fit, or a list was cut */
-#define KTVU_E_PARAM_ENGINE -81028     /* parameter engine cannot be created */
-#define KTVU_E_PARAM_NAME -81030       /* a parameter has no name */
-#define KTVU_E_NO_PARAM_DAT -81031     /* installation's param.dat */
-#define KTVU_E_TABLE_LOCATION -81032   /* table location missing */
-#define KTVU_E_DELIMITER -81033        /* delimiter missing */
-#define KTVU_E_START_ROW -81035        /* start row missing */
-#define KTVU_E_UPDATE_METHOD -81036    /* update method / row selection missing */
-#define KTVU_E_OPEN_CFG -81037         /* settings file cannot be opened */
-#define KTVU_E_WRITE_CFG -81038        /* settings file cannot be written */
-#define KTVU_E_SAVE_CFG -81039         /* settings file cannot be saved */
-#define KTVU_E_COPY_FILE -81040        /* AED or run-logic copy failed */
-#define KTVU_E_NO_OUT_USP -81041       /* no output run-logic path */
-#define KTVU_E_NO_SRC_USP -81042       /* run-logic source missing */
-#define KTVU_E_READ_ONLY_FOLDER -81043 /* conversion: folder read-only */
-#define KTVU_E_CREATE_IN_FOLDER -81044 /* conversion: cannot create a file */
-#define KTVU_E_USER_DECLINED -81046    /* the user refused the replacement */
-#define KTVU_E_NO_ACTIVE_APP -81047    /* no application code set */
-#define KTVU_E_KTP_MISSING -81049      /* protocol descriptor cannot be opened */
-#define KTVU_E_KTP_ENTRY -81050        /* descriptor entry cannot be read */
-#define KTVU_E_NO_READER -81052        /* protocol reader missing */
+#define KTVU_E_NO_USR_PATH -81001        /* no descriptor path, or no type list in it */
+#define KTVU_E_USR_MISSING -81002        /* descriptor or run-logic file missing */
+#define KTVU_E_NO_TYPE -81003            /* no usable script type / parameter type */
+#define KTVU_E_NO_OUT_CFG -81004         /* no output settings path */
+#define KTVU_E_NO_CFG -81005             /* settings path null or source missing */
+#define KTVU_E_NO_DEFAULT_CFG -81006     /* no source settings and no default */
+#define KTVU_E_COPY_CFG -81007           /* copying the settings file failed */
+#define KTVU_E_FILE_MISSING -81009       /* INI or data file cannot be loaded */
+#define KTVU_E_NO_MEMORY -81011          /* out of memory (or answer too long) */
+#define KTVU_E_INTERNAL -81012           /* null argument or size 0 or less */
+#define KTVU_E_NO_PROGRAM_DIR -81013     /* running program's directory unknown */
+#define KTVU_E_SETTINGS_TEMP -81014      /* settings text cannot be stored */
+#define KTVU_E_NO_ITERATIONS -81015      /* no positive iteration count */
+#define KTVU_E_DATA_FILE -81016          /* a data file cannot be counted */
+#define KTVU_E_TEMP_DIR -81017           /* session temporary directory */
+#define KTVU_E_REMOVE_DIR -81018         /* temporary directory cannot be removed */
+#define KTVU_E_ALL_DATA_FILES -81019     /* every data file failed; answer complete */
+#define KTVU_E_SOME_DATA_FILES -81020    /* some data files failed; answer complete */
+#define KTVU_E_ALREADY_INIT -81021       /* already initialised; one more level */
+#define KTVU_E_NOT_STARTED -81022        /* not started / no row-count table */
+#define KTVU_E_LEVELS_REMAIN -81023      /* ktvu_init levels remain */
+#define KTVU_E_PLATFORM -81024           /* type not supported on the platform */
+#define KTVU_E_NO_PELLAM_DAT -81026      /* installation's pellam.dat */
+#define KTVU_E_TOO_SMALL -81027          /* answer does not fit, or a list was cut */
+#define KTVU_E_PARAM_ENGINE -81028       /* parameter engine cannot be created */
+#define KTVU_E_PARAM_NAME -81030         /* a parameter has no name */
+#define KTVU_E_NO_PARAM_DAT -81031       /* installation's param.dat */
+#define KTVU_E_TABLE_LOCATION -81032     /* table location missing */
+#define KTVU_E_DELIMITER -81033          /* delimiter missing */
+#define KTVU_E_START_ROW -81035          /* start row missing */
+#define KTVU_E_UPDATE_METHOD -81036      /* update method / row selection missing */
+#define KTVU_E_OPEN_CFG -81037           /* settings file cannot be opened */
+#define KTVU_E_WRITE_CFG -81038          /* settings file cannot be written */
+#define KTVU_E_SAVE_CFG -81039           /* settings file cannot be saved */
+#define KTVU_E_COPY_FILE -81040          /* AED or run-logic copy failed */
+#define KTVU_E_NO_OUT_USP -81041         /* no output run-logic path */
+#define KTVU_E_NO_SRC_USP -81042         /* run-logic source missing */
+#define KTVU_E_READ_ONLY_FOLDER -81043   /* conversion: folder read-only */
+#define KTVU_E_CREATE_IN_FOLDER -81044   /* conversion: cannot create a file */
+#define KTVU_E_USER_DECLINED -81046      /* the user refused the replacement */
+#define KTVU_E_NO_ACTIVE_APP -81047      /* no application code set */
+#define KTVU_E_KTP_MISSING -81049        /* protocol descriptor cannot be opened */
+#define KTVU_E_KTP_ENTRY -81050          /* descriptor entry cannot be read */
+#define KTVU_E_NO_READER -81052          /* protocol reader missing */
 
 /* Size of the last-error text and of the library's path fields. */
 #define KTVU_ERROR_TEXT_SIZE 520
@@ -141,24 +141,24 @@ typedef struct LinkedList {
   LinkedListNode *cursor; /* current node of list_first / list_next / list_find */
   int (*compare)(const void *item, const void *key); /* 0 = equal; null: no check */
   void (*item_free)(void *item);                     /* releases an item, or null */
-  int count;                                         /* number of items */
-  LinkedListNode *tail;                              /* last node (the sentinel when empty) */
+  int count;              /* number of items */
+  LinkedListNode *tail;   /* last node (the sentinel when empty) */
 } LinkedList;
 
 /* Kinds of FileNameEntry (bit flags). Local files lie in the script's directory; global
  * files outside it. */
-#define KTVU_FILE_LOCAL_DATA 1                /* data file of a "Local" table parameter */
-#define KTVU_FILE_GLOBAL_DATA 2               /* data file of a "Global" table parameter */
-#define KTVU_FILE_DIR_DATA 4                  /* data file in a directory the parameter names */
-#define KTVU_FILE_DESCRIPTOR 16               /* the script descriptor (.usr) */
-#define KTVU_FILE_SETTINGS 32                 /* run-time settings named by DefaultCfg */
-#define KTVU_FILE_ACTION_SOURCE 64            /* an action source, or a wildcard for them all */
-#define KTVU_FILE_EXTRA 128                   /* extra file, AED file, protocol file or directory */
-#define KTVU_FILE_PARAM 256                   /* the local parameter file */
-#define KTVU_FILE_GLOBAL_PARAM 512            /* global parameter file, relative to the data dir */
-#define KTVU_FILE_GLOBAL_PARAM_ABS 1024       /* global parameter file named by an absolute path */
-#define KTVU_FILE_RUN_LOGIC 4096              /* run logic named by the settings' DefaultRunLogic */
-#define KTVU_FILE_COMPONENT 65536             /* component named by a relative path */
+#define KTVU_FILE_LOCAL_DATA 1           /* data file of a "Local" table parameter */
+#define KTVU_FILE_GLOBAL_DATA 2          /* data file of a "Global" table parameter */
+#define KTVU_FILE_DIR_DATA 4             /* data file in a directory the parameter names */
+#define KTVU_FILE_DESCRIPTOR 16          /* the script descriptor (.usr) */
+#define KTVU_FILE_SETTINGS 32            /* run-time settings named by DefaultCfg */
+#define KTVU_FILE_ACTION_SOURCE 64       /* an action source, or a wildcard for them all */
+#define KTVU_FILE_EXTRA 128              /* extra file, AED file, protocol file or directory */
+#define KTVU_FILE_PARAM 256              /* the local parameter file */
+#define KTVU_FILE_GLOBAL_PARAM 512       /* global parameter file, relative to the data dir */
+#define KTVU_FILE_GLOBAL_PARAM_ABS 1024  /* global parameter file named by an absolute path */
+#define KTVU_FILE_RUN_LOGIC 4096         /* run logic named by the settings' DefaultRunLogic */
+#define KTVU_FILE_COMPONENT 65536        /* component named by a relative path */
 #define KTVU_FILE_GLOBAL_COMPONENT 131072     /* component relative to the data dir */
 #define KTVU_FILE_GLOBAL_COMPONENT_ABS 262144 /* component named by an absolute path */
 
@@ -281,6 +281,7 @@ KTVU_EXPORT int ktvu_get_last_error_string(char *dst);
  * the header it was built from). A static string: never freed, valid for the life of
  * the process. Needs no session. */
 KTVU_EXPORT const char *ktvu_version(void);
+
 
 /* ------------------------------------------------------------------------- */
 /* Script INI access (every read goes through the session's INI cache)        */
@@ -528,8 +529,8 @@ KTVU_EXPORT int ktvu_get_local_files(const char *usr_path, const char *run_setti
  * (KTVU_DAT_PATH_BUFFER_SIZE bytes), type_out the script type with blanks turned into
  * underscores (KTVU_TYPE_BUFFER_SIZE bytes). */
 KTVU_EXPORT int ktvu_copy_cfg_and_usp(const char *usr_path, const char *src_cfg,
-                                      const char *out_cfg, const char *src_usp, const char *out_usp,
-                                      char *dat_path_out, char *type_out);
+                                      const char *out_cfg, const char *src_usp,
+                                      const char *out_usp, char *dat_path_out, char *type_out);
 /* ktvu_copy_cfg_and_usp after dropping any cached content of out_cfg and out_usp. */
 KTVU_EXPORT int ktvu_force_copy_cfg_and_usp(const char *usr_path, const char *src_cfg,
                                             const char *out_cfg, const char *src_usp,
@@ -574,7 +575,7 @@ KTVU_EXPORT int ktvu_multiuser_config(int count, const ktvu_settings_files *scri
  * only during the handler's call. */
 
 /* Script languages, as the editor is given them (from the first action's file). */
-#define KTVU_SCRIPT_LANG_C 0 /* an extension beginning with "c"; also the fallback */
+#define KTVU_SCRIPT_LANG_C 0    /* an extension beginning with "c"; also the fallback */
 #define KTVU_SCRIPT_LANG_VB 1
 #define KTVU_SCRIPT_LANG_VBS 2
 #define KTVU_SCRIPT_LANG_JAVA 3
@@ -597,18 +598,18 @@ typedef struct ktvu_editor_script {
 
 /* What the editor was given. */
 typedef struct ktvu_editor_request {
-  int setting_kind;                  /* kind of settings edited: 1, run-time settings */
-  const char *dat_path;              /* the installation's pellam.dat */
-  const char *script_type;           /* the (first) script's type */
-  const char *cfg_path;              /* the (first) script's output settings file */
-  int multi_type;                    /* nonzero: made for several protocol types */
-  int multi_type_count;              /* entries of multi_types */
-  const char *const *multi_types;    /* protocol types of the multi-protocol script(s), or null */
-  ktvu_window parent;                /* the caller's parent window, or null */
-  int editor_arg;                    /* the int the caller passed on (1 when defaults are made) */
-  int script_lang;                   /* KTVU_SCRIPT_LANG_* of the (first) script */
-  const char *script_name;           /* the script's name; empty when none was given */
-  int script_count;                  /* entries of scripts; 0 for a one-script editor */
+  int setting_kind;               /* kind of settings edited: 1, run-time settings */
+  const char *dat_path;           /* the installation's pellam.dat */
+  const char *script_type;        /* the (first) script's type */
+  const char *cfg_path;           /* the (first) script's output settings file */
+  int multi_type;                 /* nonzero: made for several protocol types */
+  int multi_type_count;           /* entries of multi_types */
+  const char *const *multi_types; /* protocol types of the multi-protocol script(s), or null */
+  ktvu_window parent;             /* the caller's parent window, or null */
+  int editor_arg;                 /* the int the caller passed on (1 when defaults are made) */
+  int script_lang;                /* KTVU_SCRIPT_LANG_* of the (first) script */
+  const char *script_name;        /* the script's name; empty when none was given */
+  int script_count;               /* entries of scripts; 0 for a one-script editor */
   const ktvu_editor_script *scripts; /* each script of a multi-script editor, or null */
 } ktvu_editor_request;
 
