@@ -544,7 +544,9 @@ KTVU_EXPORT int ktvu_is_need_refresh_runlogic(const char *usp_path, const char *
 /* Brings the run logic in line with the script: when it names actions the script no longer
  * has, replaces it with the script's default run logic (asking first when ask_user is
  * nonzero; a refusal gives KTVU_E_USER_DECLINED) and returns 1; otherwise appends the
- * script's actions it does not list yet and returns 0. */
+ * script's actions it does not list yet and returns 0. A run logic that cannot be written
+ * is a failure with its code and message: KTVU_E_COPY_FILE when the replacement cannot be
+ * copied, KTVU_E_SAVE_CFG when the appended list cannot be saved. */
 KTVU_EXPORT int ktvu_refresh_runlogic(const char *usp_path, void *unused, const char *usr_path,
                                       int ask_user);
 
@@ -628,8 +630,9 @@ KTVU_EXPORT void ktvu_set_settings_editor_handler(ktvu_settings_editor_handler h
 
 /* Writes aed_name as [WEB] AedFileNameScript straight into cfg_path (a null name removes
  * the key). A copy of cfg_path in the INI cache is not updated: ktvu_get_aed_file gives
- * the old value until ktvu_clear_cashed_file. Nonzero when written, 0 on any failure;
- * no message. */
+ * the old value until ktvu_clear_cashed_file. Nonzero when written, 0 on any failure,
+ * which leaves its code and message as the last error: KTVU_E_INTERNAL for a null cfg_path,
+ * KTVU_E_WRITE_CFG when the file cannot be written, KTVU_E_NO_MEMORY. */
 KTVU_EXPORT int ktvu_set_aed_file(const char *cfg_path, const char *aed_name);
 /* [WEB] AedFileNameScript of cfg_path into buf (size bytes), as ktvu_get_usr_param
  * reads it: its result (the value's length + 1, or size when cut); 0 with buf empty when
@@ -642,9 +645,9 @@ KTVU_EXPORT int ktvu_get_aed_file(const char *cfg_path, char *buf, int size);
  * KTVU_E_INTERNAL for a null usr_path. */
 KTVU_EXPORT int ktvu_is_aed_enable(const char *usr_path, const char *cfg_path);
 /* Copies the script's "KtwiAedScript.xml" over destination, makes destination writable
- * and records its file name in cfg_path (as ktvu_set_aed_file; a failed write there is
- * not reported). 0; KTVU_E_INTERNAL for a null argument; KTVU_E_COPY_FILE with its
- * message when the script has no AED script or the copy fails. */
+ * and records its file name in cfg_path (as ktvu_set_aed_file). 0; KTVU_E_INTERNAL for a
+ * null argument; KTVU_E_COPY_FILE with its message when the script has no AED script or
+ * the copy fails; KTVU_E_WRITE_CFG with its message when cfg_path cannot be written. */
 KTVU_EXPORT int ktvu_copy_aed_file(const char *usr_path, const char *cfg_path,
                                    const char *destination);
 

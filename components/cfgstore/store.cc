@@ -70,20 +70,12 @@ int config_cat_attrib(config_store* store, const char* path, const char* section
   ktvu::ini::Document* doc = store->Find(path);
   if (doc == nullptr) return kConfigNoSource;
   return Guard<int>(kConfigNoMemory, [&] {
+    // The value as it reads plus text; the write gives it the form that reads back so
+    // (quoted when it has to be).
     std::string value;
-    std::string_view raw;
-    if (doc->GetRaw(section, key, &raw)) {
-      // A quoted value stays quoted, so that it still reads as the old value plus text.
-      std::string_view bare;
-      doc->Get(section, key, &bare);
-      if (bare.size() != raw.size()) {
-        value.append(1, raw.front()).append(bare).append(text).append(1, raw.back());
-      } else {
-        value.append(raw).append(text);
-      }
-    } else {
-      value = text;
-    }
+    std::string_view old;
+    if (doc->Get(section, key, &old)) value.assign(old);
+    value.append(text);
     return doc->Set(section, key, value.c_str()) ? 0 : kConfigRefused;
   });
 }

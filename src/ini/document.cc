@@ -248,7 +248,8 @@ bool Document::Impl::ReplaceValue(const char* section, const char* key, const ch
   // The line's content becomes "name=value" in the file's spelling of the name; its
   // break stays. One move of the text behind it.
   std::string content(text, line.name_begin, line.name_end - line.name_begin);
-  content.append("=").append(value);
+  content.append("=");
+  scan::AppendWrittenValue(&content, value);
   const size_t old_size = line.end - line.begin;
   if (text.size() - old_size + content.size() >= kMaxIndexedText) return false;
   text.replace(line.begin, old_size, content);

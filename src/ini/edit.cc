@@ -82,7 +82,9 @@ bool EditText(std::string_view text, const char* section, const char* key, const
       result.assign(text);
       if (text.size() > scan::BomSize(text) && !EndsWithBreak(text)) result += eol;
       result.append("[").append(sec).append("]").append(eol);
-      result.append(k).append("=").append(value).append(eol);
+      result.append(k).append("=");
+      scan::AppendWrittenValue(&result, value);
+      result.append(eol);
     }
   } else if (key == nullptr) {
     // The header and the key lines go; comments, blank and other lines stay.
@@ -104,7 +106,8 @@ bool EditText(std::string_view text, const char* section, const char* key, const
     result.reserve(text.size() + std::strlen(value));
     result.append(text.substr(0, l.begin));
     result.append(text.substr(l.name_begin, l.name_end - l.name_begin));
-    result.append("=").append(value);
+    result.append("=");
+    scan::AppendWrittenValue(&result, value);
     result.append(text.substr(l.end));
   } else {
     // A new key goes right after the section's last key line (or its header).
@@ -112,7 +115,9 @@ bool EditText(std::string_view text, const char* section, const char* key, const
     result.reserve(text.size() + k.size() + std::strlen(value) + 6);
     result.append(text.substr(0, at));
     if (f.last_line.next == f.last_line.end) result += eol;  // that line had no break
-    result.append(k).append("=").append(value).append(eol);
+    result.append(k).append("=");
+    scan::AppendWrittenValue(&result, value);
+    result.append(eol);
     result.append(text.substr(at));
   }
   *out = std::move(result);

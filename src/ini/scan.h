@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #if defined(__SSE2__) && defined(__GNUC__)
@@ -40,6 +41,17 @@ inline std::string_view StripQuotes(std::string_view v) {
     return v.substr(1, v.size() - 2);
   }
   return v;
+}
+
+// Appends value to out in the form that reads back equal: a value the reader would trim
+// (blanks at either end) or unquote (enclosing quotes) is written inside one more pair
+// of quotes, which the reader takes off again, blanks and inner quotes kept.
+inline void AppendWrittenValue(std::string* out, std::string_view value) {
+  const bool reshaped = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) ||
+                                           StripQuotes(value).size() != value.size());
+  if (reshaped) out->push_back('"');
+  out->append(value.data(), value.size());
+  if (reshaped) out->push_back('"');
 }
 
 // --- Word tricks (eight bytes at a time, little- or big-endian alike) ------------

@@ -3,7 +3,6 @@
 #include "src/platform/env.h"
 
 #include <atomic>
-#include <cstdio>
 
 #include "src/platform/path.h"
 
@@ -13,44 +12,61 @@ namespace {
 
 std::atomic<Env*> g_installed{nullptr};
 
-// A name in dir that nothing uses yet, for the temporary copy of name. It starts with
-// a dot so that directory scans for the real file's pattern pass it by.
-std::string TemporaryName(Env* env, const std::string& dir, const std::string& name) {
-  static std::atomic<unsigned> counter{0};
-  // Keeps the temporary name within the file system's name length.
-  std::string base = JoinPath(dir, "." + name.substr(0, 200));
-  for (;;) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".tmp%u", counter.fetch_add(1));
-    std::string candidate = base + suffix;
-    if (!env->Access(candidate, 0)) return candidate;
-  }
-}
+// Attempts at an unused temporary name before giving up: with 64 random bits a clash
+// is all but impossible unless someone is planting names.
+constexpr int kTemporaryNameAttempts = 100;
 
 enum class Replace {
   kKeepOldFile,  // refuse a read-only target, keep its permission bits
   kAsNewFile,    // replace even a read-only target, with a new file's bits
 };
 
+// A file with other hard links cannot be replaced by a rename: the other names would
+// keep the old content. Its bytes are rewritten in place instead: the old content is
+// read first, the new bytes are written from the start, the file is cut to their size
+// and flushed. When a step fails the old content is written back the same way, as far
+// as the failure allows. Readers meanwhile may see a mixture: only this case gives up
+// atomicity, to keep the links one file. Owner, group and bits stay the file's own.
+bool RewriteInPlace(Env* env, const std::string& path, const char* data, size_t size) {
+  std::string old;
+  if (!env->ReadFile(path, &old)) return false;
+  auto rewrite = [env, &path](const char* bytes, size_t count) {
+    std::unique_ptr<WritableFile> file = env->OpenForRewrite(path);
+    return file && file->Append(bytes, count) && file->Truncate(count) && file->Sync() &&
+           file->Close();
+  };
+  if (rewrite(data, size)) return true;
+  rewrite(old.data(), old.size());
+  return false;
+}
+
 bool WriteAtomic(const std::string& path, const char* data, size_t size, Replace how) {
   Env* env = Env::Default();
-  if (path.empty() || IsSeparator(path.back()) || env->DirExists(path)) return false;
-  std::string dir = DirName(path);
+  if (path.empty() || IsSeparator(path.back())) return false;
+  WriteTarget target;
+  if (!env->ResolveWriteTarget(path, &target)) return false;
+  // A directory, a device or a pipe is never replaced by a file.
+  if (target.exists && !target.regular) return false;
+  std::string dir = DirName(target.path);
   if (dir.empty()) dir = ".";
-  const std::string name = BaseName(path);
   if (!env->DirExists(dir) || !env->Access(dir, 2)) return false;
+  if (how == Replace::kKeepOldFile && target.exists && !env->Access(target.path, 2)) return false;
+  if (target.exists && target.links > 1) return RewriteInPlace(env, target.path, data, size);
 
-  unsigned old_mode = 0;
-  bool keep_mode = false;
-  if (how == Replace::kKeepOldFile && env->Access(path, 0)) {
-    if (!env->Access(path, 2)) return false;
-    keep_mode = env->GetMode(path, &old_mode);
+  // The temporary name starts with a dot so that directory scans for the real file's
+  // pattern pass it by; the name is cut to stay within the file system's name length.
+  std::unique_ptr<WritableFile> temp =
+      CreateTemporaryFile(dir, "." + BaseName(target.path).substr(0, 200) + ".tmp");
+  if (!temp) return false;
+  bool ok = temp->Append(data, size);
+  if (ok && target.exists) {
+    ok = temp->SetOwner(target.uid, target.gid) &&
+         (how == Replace::kAsNewFile || temp->SetMode(target.mode));
   }
-
-  std::string temp = TemporaryName(env, dir, name);
-  bool ok = env->WriteNewFile(temp, data, size) && (!keep_mode || env->SetMode(temp, old_mode)) &&
-            env->RenameFile(temp, path);
-  if (!ok) env->RemoveFile(temp);
+  ok = ok && temp->Sync();
+  ok = temp->Close() && ok;
+  ok = ok && env->RenameFile(temp->path(), target.path);
+  if (!ok) env->RemoveFile(temp->path());
   return ok;
 }
 
@@ -91,6 +107,29 @@ bool WriteFileAtomic(const std::string& path, const char* data, size_t size) {
 
 bool ReplaceFileAtomic(const std::string& path, const char* data, size_t size) {
   return WriteAtomic(path, data, size, Replace::kAsNewFile);
+}
+
+}  // namespace ktvu
+
+namespace ktvu {
+
+std::unique_ptr<WritableFile> CreateTemporaryFile(const std::string& dir,
+                                                  const std::string& prefix) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  Env* env = Env::Default();
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    unsigned char bytes[8];
+    if (!env->RandomBytes(bytes, sizeof bytes)) return nullptr;
+    std::string name = prefix;
+    for (unsigned char byte : bytes) {
+      name += kDigits[byte >> 4];
+      name += kDigits[byte & 0xF];
+    }
+    bool existed = false;
+    std::unique_ptr<WritableFile> file = env->CreateExclusiveFile(JoinPath(dir, name), &existed);
+    if (file || !existed) return file;
+  }
+  return nullptr;
 }
 
 }  // namespace ktvu

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,46 @@ enum class FileKind {
 
 // The kind as a message names it: "regular file", "directory", "FIFO", ...
 const char* FileKindName(FileKind kind);
+
+// A file being written, made by Env::CreateExclusiveFile or Env::OpenForRewrite.
+// Destroying it closes it; it is never removed here.
+class WritableFile {
+ public:
+  virtual ~WritableFile() = default;
+  WritableFile(const WritableFile&) = delete;
+  WritableFile& operator=(const WritableFile&) = delete;
+
+  const std::string& path() const { return path_; }
+  // Writes all of data at the current end of what was written. False on any failure.
+  virtual bool Append(const char* data, size_t size) = 0;
+  // Cuts the file to size bytes (after a rewrite in place).
+  virtual bool Truncate(uint64_t size) = 0;
+  // Gives the file the owner and group; a refusal for lack of privilege is not a
+  // failure: the file then stays the writer's.
+  virtual bool SetOwner(uint32_t uid, uint32_t gid) = 0;
+  virtual bool SetMode(unsigned mode) = 0;  // permission bits
+  // Flushes the written bytes to the disk.
+  virtual bool Sync() = 0;
+  // Closes the file; false when the system reports a failure (of a delayed write).
+  virtual bool Close() = 0;
+
+ protected:
+  explicit WritableFile(std::string path) : path_(std::move(path)) {}
+
+ private:
+  std::string path_;
+};
+
+// What a writer needs to know of the file it is about to replace.
+struct WriteTarget {
+  std::string path;     // the file itself: a symbolic link is followed to its target
+  bool exists = false;  // a file is there (the fields below describe it)
+  bool regular = false;
+  unsigned mode = 0;  // permission bits (st_mode & 07777)
+  uint32_t uid = 0;
+  uint32_t gid = 0;
+  uint64_t links = 0;  // hard links to it
+};
 
 class Env {
  public:
@@ -49,9 +90,21 @@ class Env {
   // What path names, links followed; the caller of a failed read asks it to say why.
   // Forwards to the platform's own backend unless a backend replaces it.
   virtual FileKind KindOf(const std::string& path) { return Platform()->KindOf(path); }
-  // Writes a new file (created or truncated) with the given bytes, permission bits of
-  // a new file (0666 less the umask), flushed to disk. False on any failure.
-  virtual bool WriteNewFile(const std::string& path, const char* data, size_t size) = 0;
+
+  // Creates path as a new empty file for writing, never following a link and never
+  // opening what is already there (*existed then tells so); permission bits of a new file
+  // (0666 less the umask). Null on failure.
+  virtual std::unique_ptr<WritableFile> CreateExclusiveFile(const std::string& path,
+                                                            bool* existed) = 0;
+  // Opens an existing regular file for writing from its start, without truncating it and
+  // without following a link. Null on failure.
+  virtual std::unique_ptr<WritableFile> OpenForRewrite(const std::string& path) = 0;
+  // Describes the file a write to path replaces, following symbolic links (a dangling
+  // link is its own target: the write replaces the link). False when path cannot be
+  // examined (other than being absent).
+  virtual bool ResolveWriteTarget(const std::string& path, WriteTarget* target) = 0;
+  // Fills out with unpredictable bytes. False when the system gives none.
+  virtual bool RandomBytes(void* out, size_t size) = 0;
   // Renames from over to (replacing to). False on failure.
   virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
   virtual bool RemoveFile(const std::string& path) = 0;
@@ -110,18 +163,31 @@ constexpr char kSeparator = '/';
 // Both '\\' and '/' separate path components in every path the library receives.
 inline bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// Writes data to path atomically: a temporary file in the same directory, flushed,
-// then renamed over path, with path's old permission bits when it existed. Refuses
-// a read-only existing file or a directory without write permission. On failure
-// the old file is left as it was and the temporary file removed.
+// Writes data to path atomically: a temporary file created exclusively under an
+// unpredictable name in the same directory, flushed, then renamed over path, with path's
+// old owner, group and permission bits when it existed. Refuses a read-only existing file
+// or a directory without write permission. On failure the old file is left as it was and
+// the temporary file removed.
+//
+// A symbolic link is written through: the temporary file goes to the directory of the
+// link's target and replaces the target, so the link stays and names the new content.
+// A file with other hard links is rewritten in place instead (see env.cc), so that every
+// link sees the new content; that rewrite is not atomic.
 bool WriteFileAtomic(const std::string& path, const char* data, size_t size);
 inline bool WriteFileAtomic(const std::string& path, const std::string& data) {
   return WriteFileAtomic(path, data.data(), data.size());
 }
 
 // Atomic replacement for copies: like WriteFileAtomic, but replaces path even when it is
-// read-only, and gives it the permission bits of a new file instead of the old ones.
+// read-only, and gives it the permission bits of a new file instead of the old ones (its
+// owner and group are kept as WriteFileAtomic keeps them).
 bool ReplaceFileAtomic(const std::string& path, const char* data, size_t size);
+
+// Creates a new empty file named prefix followed by an unpredictable suffix in dir,
+// exclusively (a name already taken, a link included, is never opened: another is
+// tried). Null on failure.
+std::unique_ptr<WritableFile> CreateTemporaryFile(const std::string& dir,
+                                                  const std::string& prefix);
 
 }  // namespace ktvu
 

@@ -4,6 +4,7 @@
 // native spelling ('\\' becomes '/') before it meets a system call.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +53,38 @@ bool WriteAll(int fd, const char* data, size_t size) {
   }
   return true;
 }
+
+class PosixWritableFile : public WritableFile {
+ public:
+  PosixWritableFile(std::string path, int fd) : WritableFile(std::move(path)), fd_(fd) {}
+  ~PosixWritableFile() override {
+    if (fd_ >= 0) close(fd_);
+  }
+
+  bool Append(const char* data, size_t size) override { return WriteAll(fd_, data, size); }
+
+  bool Truncate(uint64_t size) override { return ftruncate(fd_, static_cast<off_t>(size)) == 0; }
+
+  bool SetOwner(uint32_t uid, uint32_t gid) override {
+    // Only a privileged writer may give a file away; others keep it as theirs.
+    return fchown(fd_, static_cast<uid_t>(uid), static_cast<gid_t>(gid)) == 0 || errno == EPERM;
+  }
+
+  bool SetMode(unsigned mode) override {
+    return fchmod(fd_, static_cast<mode_t>(mode & 07777u)) == 0;
+  }
+
+  bool Sync() override { return fsync(fd_) == 0; }
+
+  bool Close() override {
+    int fd = fd_;
+    fd_ = -1;
+    return close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
 
 struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
@@ -140,11 +173,66 @@ class PosixEnv : public Env {
     return KindOfMode(st.st_mode);
   }
 
-  bool WriteNewFile(const std::string& path, const char* data, size_t size) override {
-    int fd = open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, data, size) && fsync(fd) == 0;
-    return close(fd) == 0 && ok;
+  std::unique_ptr<WritableFile> CreateExclusiveFile(const std::string& path,
+                                                    bool* existed) override {
+    std::string native = NativePath(path);
+    int fd = open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (existed != nullptr) *existed = fd < 0 && errno == EEXIST;
+    if (fd < 0) return nullptr;
+    return std::make_unique<PosixWritableFile>(native, fd);
+  }
+
+  std::unique_ptr<WritableFile> OpenForRewrite(const std::string& path) override {
+    std::string native = NativePath(path);
+    int fd = open(native.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      close(fd);
+      return nullptr;
+    }
+    return std::make_unique<PosixWritableFile>(native, fd);
+  }
+
+  bool ResolveWriteTarget(const std::string& path, WriteTarget* target) override {
+    *target = WriteTarget();
+    std::string native = NativePath(path);
+    struct stat st;
+    if (lstat(native.c_str(), &st) != 0) {
+      target->path = native;
+      return errno == ENOENT;
+    }
+    if (S_ISLNK(st.st_mode)) {
+      // The whole chain of links, resolved; a dangling one stays the path written.
+      char resolved[PATH_MAX];
+      if (realpath(native.c_str(), resolved) == nullptr || stat(resolved, &st) != 0) {
+        target->path = native;
+        return errno == ENOENT;
+      }
+      native = resolved;
+    }
+    target->path = native;
+    target->exists = true;
+    target->regular = S_ISREG(st.st_mode);
+    target->mode = static_cast<unsigned>(st.st_mode) & 07777u;
+    target->uid = static_cast<uint32_t>(st.st_uid);
+    target->gid = static_cast<uint32_t>(st.st_gid);
+    target->links = static_cast<uint64_t>(st.st_nlink);
+    return true;
+  }
+
+  bool RandomBytes(void* out, size_t size) override {
+    char* at = static_cast<char*>(out);
+    while (size > 0) {
+      ssize_t got = getrandom(at, size, 0);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      at += got;
+      size -= static_cast<size_t>(got);
+    }
+    return true;
   }
 
   bool RenameFile(const std::string& from, const std::string& to) override {

@@ -51,12 +51,21 @@ int IsAedEnable(const char* usr_path, const char* cfg_path, Report report) {
 int SetAedFile(const char* cfg_path, const char* aed_name) {
   // Straight into the file, not through the INI cache: a cached copy of cfg_path keeps
   // its old value until it is dropped. A null name removes the key. The answer is the
-  // write's success flag alone (no message): any failure, even of memory, is 0.
-  try {
-    return WriteProfileString(kAedSection, kAedKey, aed_name, cfg_path);
-  } catch (...) {
+  // write's success flag; a failure (0) leaves its code and message as the last error.
+  constexpr char kSetAedOp[] = "ktvu_set_aed_file";
+  if (cfg_path == nullptr) {
+    InternalError(KTVU_E_INTERNAL, kSetAedOp);
     return 0;
   }
+  try {
+    if (WriteProfileString(kAedSection, kAedKey, aed_name, cfg_path) != 0) return 1;
+    SetLastError(KTVU_E_WRITE_CFG, KTVU_MSG_WRITE_CFG, cfg_path);
+  } catch (const std::bad_alloc&) {
+    SetLastError(KTVU_E_NO_MEMORY, KTVU_MSG_OUT_OF_MEMORY);
+  } catch (...) {
+    InternalError(KTVU_E_INTERNAL, kSetAedOp);
+  }
+  return 0;
 }
 
 namespace {
@@ -75,8 +84,10 @@ int CopyAedFile(const char* usr_path, const char* cfg_path, const char* destinat
   Env* env = Env::Default();
   unsigned mode = 0;
   if (env->GetMode(destination, &mode)) env->SetMode(destination, mode | kOwnerWrite);
-  // The settings name the copy by its file name alone; a failed write is not reported.
-  SetAedFile(cfg_path, os_extract_file_name(destination));
+  // The settings name the copy by its file name alone.
+  if (SetAedFile(cfg_path, os_extract_file_name(destination)) == 0) {
+    return SetLastError(KTVU_E_WRITE_CFG, KTVU_MSG_WRITE_CFG, cfg_path);
+  }
   return 0;
 }
 

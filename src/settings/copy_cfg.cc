@@ -1,6 +1,7 @@
 // Copying a script's run-time settings and run logic under the caller's names, and
 // recording the run-logic name in a settings file.
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "include/kt_pellam.h"
@@ -42,6 +43,21 @@ void MakeWritable(const char* path) {
   ktvu::Env* env = ktvu::Env::Default();
   unsigned mode = 0;
   if (env->GetMode(path, &mode)) env->SetMode(path, mode | kOwnerWrite);
+}
+
+// Proves that folder takes new files by making one and removing it. The probe is made
+// exclusively: whatever already has its name (a file, a link to anywhere) is left alone,
+// and a new file of an unpredictable name proves the folder instead.
+bool ProbeFolder(const std::string& folder) {
+  ktvu::Env* env = ktvu::Env::Default();
+  bool existed = false;
+  std::unique_ptr<ktvu::WritableFile> probe =
+      env->CreateExclusiveFile(ktvu::JoinPath(folder, kProbeName), &existed);
+  if (!probe && existed) probe = ktvu::CreateTemporaryFile(folder, kProbeName);
+  if (!probe) return false;
+  bool closed = probe->Close();
+  env->RemoveFile(probe->path());
+  return closed;
 }
 
 // The settings file to copy: src_cfg, or [General] DefaultCfg of the descriptor, whose
@@ -162,23 +178,27 @@ int ktvu_convert_earlier_usp(const char* cfg_path, const char* usr_path, const c
   }
   // Permission bits do not tell everything (a full disk, a file system mounted read-only
   // or refusing new names): a file actually made there does.
-  const std::string probe = ktvu::JoinPath(folder, kProbeName);
-  if (!ktvu::Env::Default()->WriteNewFile(probe, "", 0)) {
+  if (!ProbeFolder(folder)) {
+    const std::string probe = ktvu::JoinPath(folder, kProbeName);
     return ktvu::SetLastError(KTVU_E_CREATE_IN_FOLDER, KTVU_MSG_CREATE_IN_FOLDER, probe.c_str());
   }
-  os_remove_file(probe.c_str(), 1);
   if (os_is_file_mode(cfg_path, kWriteAccess) != 1) {
     return ktvu::SetLastError(KTVU_E_WRITE_CFG, KTVU_MSG_WRITE_CFG, cfg_path);
   }
 
-  // The engine's results are not examined: the caller finds a missing output itself.
-  if (runlogic* engine = runlogic_new()) {
-    runlogic_open_from_usr_and_cfg(engine, usr_path, cfg_path, usp_path);
-    runlogic_save(engine, usp_path);
-    runlogic_delete(engine);
+  // Every step must succeed: an old run logic left at usp_path would otherwise pass
+  // for the one built.
+  runlogic* engine = runlogic_new();
+  if (engine == nullptr) return ktvu::SetLastError(KTVU_E_NO_MEMORY, KTVU_MSG_OUT_OF_MEMORY);
+  const bool opened = runlogic_open_from_usr_and_cfg(engine, usr_path, cfg_path, usp_path) >= 0;
+  const bool saved = opened && runlogic_save(engine, usp_path) >= 0;
+  runlogic_delete(engine);
+  if (!opened) return ktvu::SetLastError(KTVU_E_FILE_MISSING, KTVU_MSG_FILE_MISSING, usr_path);
+  if (!saved) {
+    return ktvu::SetLastError(KTVU_E_CREATE_IN_FOLDER, KTVU_MSG_CREATE_IN_FOLDER, usp_path);
   }
-  ktvu::SetUspFileNameInCfg(os_extract_file_name(usp_path), cfg_path);
-  return 0;
+  int recorded = ktvu::SetUspFileNameInCfg(os_extract_file_name(usp_path), cfg_path);
+  return recorded < 0 ? recorded : 0;
 }
 
 int ktvu_copy_cfg_and_usp(const char* usr_path, const char* src_cfg, const char* out_cfg,

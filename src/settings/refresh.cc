@@ -205,18 +205,23 @@ bool UserAgrees(const char* usr_path, const std::string& quoted) {
 }
 
 // Copies the script's default run logic (the one its default settings name) over
-// usp_path. Failures are not reported.
-void ReplaceWithDefault(const char* usp_path, const char* usr_path) {
+// usp_path. A script without a default run logic leaves usp_path as it is (0); a copy
+// that fails gives -81040 with its message.
+int ReplaceWithDefault(const char* usp_path, const char* usr_path) {
   // Read whole: a name cut to a buffer would name another file.
   const std::string default_cfg =
       ktvu::ReadIniValue(usr_path, "General", "DefaultCfg", ktvu::Report::kMessage).text;
   std::string settings = ktvu::JoinPath(ktvu::DirName(usr_path), default_cfg);
   char default_usp[kUspPathSize];
   usp_path_from_file(settings.c_str(), default_usp, sizeof default_usp);
-  if (default_usp[0] == '\0') return;
-  os_copy_file(default_usp, usp_path, 1);
-  // What the cache held of the old run logic is no longer on disk.
+  if (default_usp[0] == '\0') return 0;
+  int copied = os_copy_file(default_usp, usp_path, 1);
+  // What the cache held of the old run logic may no longer be on disk.
   ktvu::DropIniFile(usp_path);
+  if (copied != OS_SUCCESS) {
+    return ktvu::SetLastError(KTVU_E_COPY_FILE, KTVU_MSG_COPY_USP, default_usp, usp_path);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -255,7 +260,7 @@ int ktvu_refresh_runlogic(const char* usp_path, void* /*unused*/, const char* us
       if (ask_user != 0 && !UserAgrees(usr_path, quoted)) {
         result = KTVU_E_USER_DECLINED;
       } else {
-        ReplaceWithDefault(usp_path, usr_path);
+        if (int failed = ReplaceWithDefault(usp_path, usr_path); failed < 0) return failed;
         result = 1;
         replaced = true;
       }
@@ -266,7 +271,9 @@ int ktvu_refresh_runlogic(const char* usp_path, void* /*unused*/, const char* us
     if (!replaced && !missing.empty()) {
       if (missing.back() == ',') missing.pop_back();
       if (!missing.empty()) {
-        ktvu_append_profile_actions(usp_path, kProfileSection, kProfileKey, missing.c_str());
+        int appended =
+            ktvu_append_profile_actions(usp_path, kProfileSection, kProfileKey, missing.c_str());
+        if (appended < 0) return appended;
       }
     }
     return result;
@@ -293,26 +300,35 @@ void AppendEntries(std::string* list, const std::string& text) {
 
 int ktvu_append_profile_actions(const char* usp_path, const char* section, const char* key,
                                 const char* text) {
+  constexpr char kAppendOp[] = "ktvu_append_profile_actions";
+  if (usp_path == nullptr || section == nullptr || key == nullptr || text == nullptr) {
+    return ktvu::InternalError(KTVU_E_INTERNAL, kAppendOp);
+  }
   ktvu::SessionState& session = ktvu::Session();
   config_store* store = session.started ? session.store.get() : nullptr;
-  if (store == nullptr || usp_path == nullptr || section == nullptr || key == nullptr ||
-      text == nullptr) {
-    return 1;
-  }
+  if (store == nullptr) return ktvu::InternalError(KTVU_E_NOT_STARTED, kAppendOp);
+  int result = 1;
   try {
-    config_add_ini_file_source(store, usp_path);
-    // The whole list is written again so that it stays one list without empty entries,
-    // whatever the old value ended with; every other line of the file is kept.
-    std::string list;
-    if (const char* old = config_get_attrib_val(store, usp_path, section, key)) {
-      AppendEntries(&list, old);
+    if (config_add_ini_file_source(store, usp_path) < 0) {
+      result = ktvu::SetLastError(KTVU_E_OPEN_CFG, KTVU_MSG_OPEN_CFG, usp_path);
+    } else {
+      // The whole list is written again so that it stays one list without empty entries,
+      // whatever the old value ended with; every other line of the file is kept.
+      std::string list;
+      if (const char* old = config_get_attrib_val(store, usp_path, section, key)) {
+        AppendEntries(&list, old);
+      }
+      AppendEntries(&list, text);
+      if (config_set_attrib(store, usp_path, section, key, list.c_str()) < 0) {
+        result = ktvu::SetLastError(KTVU_E_WRITE_CFG, KTVU_MSG_WRITE_CFG, usp_path);
+      } else if (config_save(store, usp_path, 1) < 0) {
+        result = ktvu::SetLastError(KTVU_E_SAVE_CFG, KTVU_MSG_SAVE_CFG, usp_path);
+      }
     }
-    AppendEntries(&list, text);
-    config_set_attrib(store, usp_path, section, key, list.c_str());
-    config_save(store, usp_path, 1);
   } catch (const std::bad_alloc&) {
-    // Not reported, like every other failure of the append.
+    result = ktvu::SetLastError(KTVU_E_NO_MEMORY, KTVU_MSG_OUT_OF_MEMORY);
   }
+  // An edit that never reached the disk must not stay in the cache.
   config_delete_source(store, usp_path);
-  return 1;
+  return result;
 }

@@ -146,6 +146,28 @@ TEST_F(ProfileTest, LineEndingsFollowTheFile) {
   EXPECT_EQ("[S]\r\nk=v\r\n", box_.Read("created.ini"));
 }
 
+// Values the reader would trim or unquote are written in a form that reads back equal;
+// others are written as they stand.
+TEST_F(ProfileTest, WrittenValuesReadBackEqual) {
+  const struct {
+    const char* value;
+    const char* line;  // as written into the file
+  } rows[] = {
+      {"plain", "k=plain"},     {" lead", "k=\" lead\""},     {"trail\t", "k=\"trail\t\""},
+      {"\"q\"", "k=\"\"q\"\""}, {"'q'", "k=\"'q'\""},         {"\"", "k=\""},
+      {"\"half", "k=\"half"},   {"a \"b\" c", "k=a \"b\" c"}, {"", "k="},
+      {"\" x '", "k=\" x '"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.value);
+    ASSERT_NE(0, WriteProfileString("S", "k", row.value, "values.ini"));
+    EXPECT_EQ(std::string("[S]\r\n") + row.line + "\r\n", box_.Read("profile/values.ini"));
+    size_t result = 0;
+    EXPECT_EQ(row.value, Read("S", "k", "", 64, &result, "values.ini").substr(0, result));
+    ASSERT_TRUE(Env::Default()->RemoveFile(box_.Path("profile/values.ini")));
+  }
+}
+
 TEST_F(ProfileTest, RefusedWritesLeaveTheFileAsItWas) {
   const std::string before = "[S]\r\nk=v\r\n";
   std::string file = box_.Write("r/x.ini", before);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -61,7 +63,7 @@ TEST_F(AtomicWriteTest, RefusesReadOnlyFileOrDirectoryAndMissingDirectory) {
 }
 
 TEST_F(AtomicWriteTest, InjectedFailuresLeaveOldFileAndNoTemporary) {
-  for (auto op : {test::FaultEnv::kWriteNewFile, test::FaultEnv::kRenameFile}) {
+  for (auto op : test::FaultEnv::kWriteSteps) {
     SCOPED_TRACE(op);
     test::FaultEnv faults;
     faults.FailNext(op);
@@ -71,6 +73,97 @@ TEST_F(AtomicWriteTest, InjectedFailuresLeaveOldFileAndNoTemporary) {
     EXPECT_EQ(std::vector<std::string>{"a.ini"}, Names(box_.Path("dir")));
   }
   EXPECT_TRUE(WriteFileAtomic(file_, "new"));  // the platform's Env is back
+}
+
+struct stat StatOf(const std::string& path) {
+  struct stat st = {};
+  EXPECT_EQ(0, lstat(path.c_str(), &st)) << path;
+  return st;
+}
+
+// A link to the file is written through: the target gets the content, the link stays a
+// link, and the temporary file was made beside the target (no stray file in either
+// folder). The target's owner, group and bits are kept, for a copy as well (a copy takes
+// a new file's bits).
+TEST_F(AtomicWriteTest, WritesThroughLinksKeepingOwnerGroupAndMode) {
+  std::string link = box_.MakeDir("links") + "/a.ini";
+  ASSERT_EQ(0, symlink(file_.c_str(), link.c_str()));
+  ASSERT_EQ(0, chown(file_.c_str(), 4321, 8765));
+  ASSERT_EQ(0, chmod(file_.c_str(), 0604));
+  ASSERT_TRUE(WriteFileAtomic(link, "new"));
+  EXPECT_TRUE(S_ISLNK(StatOf(link).st_mode));
+  EXPECT_EQ("new", box_.Read("dir/a.ini"));
+  struct stat st = StatOf(file_);
+  EXPECT_EQ(4321u, st.st_uid);
+  EXPECT_EQ(8765u, st.st_gid);
+  EXPECT_EQ(0604u, st.st_mode & 07777u);
+  EXPECT_EQ(std::vector<std::string>{"a.ini"}, Names(box_.Path("dir")));
+  EXPECT_EQ(std::vector<std::string>{"a.ini"}, Names(box_.Path("links")));
+
+  ASSERT_TRUE(ReplaceFileAtomic(link, "copy", 4));
+  EXPECT_EQ("copy", box_.Read("dir/a.ini"));
+  EXPECT_EQ(4321u, StatOf(file_).st_uid);
+  EXPECT_TRUE(S_ISLNK(StatOf(link).st_mode));
+
+  // A dangling link leads nowhere to write through: it is replaced by the file.
+  std::string dangling = box_.Path("links/gone.ini");
+  ASSERT_EQ(0, symlink(box_.Path("nowhere/x.ini").c_str(), dangling.c_str()));
+  ASSERT_TRUE(WriteFileAtomic(dangling, "here"));
+  EXPECT_TRUE(S_ISREG(StatOf(dangling).st_mode));
+  EXPECT_FALSE(Env::Default()->DirExists(box_.Path("nowhere")));
+}
+
+// Every hard link of a file sees the new content: such a file is rewritten in place. A
+// failed rewrite puts the old content back.
+TEST_F(AtomicWriteTest, HardLinksAllSeeTheNewContent) {
+  std::string other = box_.Path("dir/other.ini");
+  ASSERT_EQ(0, link(file_.c_str(), other.c_str()));
+  ASSERT_TRUE(WriteFileAtomic(file_, "new, and longer than before"));
+  EXPECT_EQ("new, and longer than before", box_.Read("dir/other.ini"));
+  ASSERT_TRUE(WriteFileAtomic(other, "short"));
+  EXPECT_EQ("short", box_.Read("dir/a.ini"));
+  EXPECT_EQ(StatOf(file_).st_ino, StatOf(other).st_ino);
+
+  test::FaultEnv faults;
+  faults.FailNext(test::FaultEnv::kWriteData);
+  EXPECT_FALSE(WriteFileAtomic(file_, "a failed rewrite"));
+  EXPECT_EQ("short", box_.Read("dir/other.ini"));
+  EXPECT_EQ(2u, Names(box_.Path("dir")).size());
+}
+
+// Temporary names cannot be foreseen, and a name already taken is never opened: a link
+// planted at the name the writer would try first is passed by.
+TEST_F(AtomicWriteTest, PlantedTemporaryNamesAreNeverOpened) {
+  test::FaultEnv faults;
+  faults.PredictableRandom();
+  std::string victim = box_.Write("victim.txt", "precious");
+  std::string planted = box_.Path("dir/.a.ini.tmp" + test::FaultEnv::PredictableSuffix(0));
+  ASSERT_EQ(0, symlink(victim.c_str(), planted.c_str()));
+  ASSERT_TRUE(WriteFileAtomic(file_, "new"));
+  EXPECT_EQ("new", box_.Read("dir/a.ini"));
+  EXPECT_EQ("precious", box_.Read("victim.txt"));
+  EXPECT_TRUE(S_ISLNK(StatOf(planted).st_mode));
+  EXPECT_EQ(2u, Names(box_.Path("dir")).size());  // the file and the planted link
+}
+
+// Two processes writing one file over and over: every write leaves a complete file, so
+// the file read at the end is one of the two contents, never a mixture.
+TEST_F(AtomicWriteTest, ConcurrentWritersEachLeaveCompleteFiles) {
+  const std::string contents[] = {std::string(100000, 'a') + "\n", std::string(70000, 'b')};
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  const std::string& mine = contents[child == 0 ? 1 : 0];
+  int failed = 0;
+  for (int i = 0; i < 200; ++i) failed += WriteFileAtomic(file_, mine) ? 0 : 1;
+  if (child == 0) _exit(failed == 0 ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(0, failed);
+  std::string final_content = box_.Read("dir/a.ini");
+  EXPECT_TRUE(final_content == contents[0] || final_content == contents[1])
+      << final_content.size() << " bytes";
+  EXPECT_EQ(std::vector<std::string>{"a.ini"}, Names(box_.Path("dir")));
 }
 
 TEST(ReplaceFileAtomicTest, ReplacesReadOnlyTargetAsNewFile) {

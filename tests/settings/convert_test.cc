@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "include/kt_pellam.h"
 #include "src/platform/env.h"
@@ -82,13 +84,30 @@ TEST_F(ConvertTest, FailuresBeforeAnythingIsBuilt) {
   EXPECT_TRUE(messages_.empty());
 }
 
-// A probe file already in the folder is truncated, then removed like a new one.
-TEST_F(ConvertTest, ProbeFileIsRemoved) {
-  box_.Write("out/fCheck.tmp", "left behind");
-  std::string out_usp = box_.Path("out/run.usp");
-  ASSERT_KTVU(0, CopyBuilding(box_.Path("out/run.cfg"), out_usp));
-  EXPECT_FALSE(Env::Default()->Access(box_.Path("out/fCheck.tmp"), 0));
-  EXPECT_NE(std::string::npos, box_.Read(out_usp).find("Profile Actions name=begin_run,"));
+// The probe is made exclusively and removed: whatever already has its name, a file or a
+// link to a file elsewhere, is left as it was, and no probe stays behind.
+TEST_F(ConvertTest, ProbeLeavesWhatHasItsNameAlone) {
+  for (bool link : {false, true}) {
+    SCOPED_TRACE(link ? "link" : "file");
+    std::string dir = box_.MakeDir(link ? "out_link" : "out_file");
+    std::string victim = box_.Write(link ? "elsewhere.txt" : "keep.txt", "precious");
+    std::string probe = dir + "/fCheck.tmp";
+    if (link) {
+      ASSERT_EQ(0, symlink(victim.c_str(), probe.c_str()));
+    } else {
+      ASSERT_EQ(0, rename(victim.c_str(), probe.c_str()));
+    }
+    std::string out_usp = dir + "/run.usp";
+    ASSERT_KTVU(0, CopyBuilding(dir + "/run.cfg", out_usp));
+    EXPECT_EQ("precious", box_.Read(probe.substr(box_.root().size() + 1)));
+    std::vector<std::string> names;
+    ASSERT_TRUE(Env::Default()->ListDir(dir, &names));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"fCheck.tmp", "run.cfg", "run.usp"}), names);
+    EXPECT_NE(
+        std::string::npos,
+        box_.Read(out_usp.substr(box_.root().size() + 1)).find("Profile Actions name=begin_run,"));
+  }
 }
 
 // The conversion records the built run logic's name in the settings itself.

@@ -10,6 +10,7 @@
 #include "include/kt_pellam.h"
 #include "src/frame/session.h"
 #include "src/frame/usr_access.h"
+#include "src/ini/profile.h"
 #include "src/platform/env.h"
 #include "tests/settings/settings_fixture.h"
 #include "tests/support/fault_env.h"
@@ -128,16 +129,16 @@ TEST_F(CopyTest, EachFailingStepInOrder) {
        -81041,
        "Error (-81041): " + internal,
        true},
-      {"built run logic missing",
+      {"built run logic not saved",
        usr_,
        cfg_,
        out_cfg,
        {},
        out_usp,
        [](FaultEnv& f) { f.FailAlways(FaultEnv::kRenameFile, "run.usp"); },
-       -81042,
-       "Error (-81042): KT_PELLAM internal error (Failed at: 'ktvu_copy_cfg_and_usp' ; Info: "
-       "<out>/run.usp)",
+       -81044,
+       "Error (-81044): KT_PELLAM: Cannot convert USP file. Cannot create file in folder "
+       "'<out>/run.usp'.",
        true},
       {"run logic copy fails",
        usr_,
@@ -371,6 +372,23 @@ TEST_F(CopyTest, NeedsASession) {
   EXPECT_KTVU(-81003, Copy(usr_.c_str(), cfg_.c_str(), out_cfg.c_str(), usp_.c_str(),
                            box_.Path("run.usp").c_str()));
   EXPECT_FALSE(Env::Default()->FileExists(out_cfg));
+}
+
+// Run-logic names the reader would trim or unquote are written so that they read back
+// as given, both as a new key and over an old value (through the cache's fast path).
+TEST_F(CopyTest, RunLogicNamesReadBackAsWritten) {
+  const char* names[] = {" lead.usp", "trail.usp ", "\tboth.usp\v", "\"q.usp\"",
+                         "'q.usp'",   "\"half.usp", "''",           "\" in \"side\""};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    std::string cfg = box_.Write("names.cfg", "[General]\nA=1\n");
+    for (int round = 0; round < 2; ++round) {
+      ASSERT_KTVU(0, ktvu_set_usp_file_name_in_cfg(name, cfg.c_str()));
+      char value[64];
+      GetProfileString("General", "DefaultRunLogic", "", value, sizeof value, cfg.c_str());
+      EXPECT_STREQ(name, value);
+    }
+  }
 }
 
 TEST_F(CopyTest, SetUspFileNameInCfg) {

@@ -197,10 +197,11 @@ TEST_F(RefreshTest, AppendJoinsIntoOneList) {
     EXPECT_EQ(1, ktvu_append_profile_actions(usp.c_str(), "P", "k", row.text));
     EXPECT_EQ(row.expected, DiskValue(usp, "P", "k"));
   }
-  // A file that cannot be written stays as it was; the append still answers 1.
+  // A file that cannot be written stays as it was, and the append says so.
   std::string usp = box_.Write("ro.usp", "[P]\nk=a\n");
   SetReadOnly(usp, true);
-  EXPECT_EQ(1, ktvu_append_profile_actions(usp.c_str(), "P", "k", "b"));
+  EXPECT_EQ(KTVU_E_SAVE_CFG, ktvu_append_profile_actions(usp.c_str(), "P", "k", "b"));
+  EXPECT_EQ("Error (-81039): KT_PELLAM: Cannot save CFG file '" + usp + "'.", LastError());
   EXPECT_EQ("[P]\nk=a\n", box_.Read(usp));
 }
 

@@ -124,6 +124,38 @@ TEST_F(ToolTest, Refresh) {
   EXPECT_EQ(box_.Read(script_ + "/default.usp"), box_.Read(usp));
 }
 
+// A run logic that cannot be written fails the command, which names the file.
+TEST_F(ToolTest, UnwritableRunLogicFailsTheCommand) {
+  const std::string out_usp = box_.Write("out/run.usp", "[Profile Actions]\nold=1\n");
+  SetReadOnly(out_usp, true);
+  ToolRun run = RunTool(box_, {"prepare", script_, "--out-cfg", box_.Path("out/run.cfg"),
+                               "--out-usp", out_usp, "--install", install_});
+  EXPECT_EQ(1, run.exit_code);
+  EXPECT_NE(std::string::npos, run.err.find(out_usp)) << run.err;
+  EXPECT_EQ("[Profile Actions]\nold=1\n", box_.Read(out_usp));
+
+  // Actions to append to a read-only run logic; a stale one to replace in a read-only folder.
+  const std::string usp =
+      box_.Write("ro/run.usp", "[Profile Actions]\nProfile Actions name=begin_run\n");
+  SetReadOnly(usp, true);
+  const std::string stale =
+      box_.Write("rodir/run.usp", "[Profile Actions]\nProfile Actions name=Gone\n");
+  SetReadOnly(box_.Path("rodir"), true);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"refresh", script_, "--usp", usp},
+        std::vector<std::string>{"refresh", script_, "--usp", stale, "--yes"}}) {
+    SCOPED_TRACE(args[3]);
+    std::vector<std::string> all = args;
+    all.insert(all.end(), {"--install", install_});
+    run = RunTool(box_, all);
+    EXPECT_EQ(1, run.exit_code) << run.out;
+    EXPECT_NE(std::string::npos, run.err.find(args[3])) << run.err;
+  }
+  SetReadOnly(box_.Path("rodir"), false);
+  EXPECT_EQ("[Profile Actions]\nProfile Actions name=begin_run\n", box_.Read(usp));
+  EXPECT_EQ("[Profile Actions]\nProfile Actions name=Gone\n", box_.Read(stale));
+}
+
 TEST_F(ToolTest, RefreshUpToDateAsText) {
   std::string web = box_.Script("web_basic");
   ToolRun run = RunTool(box_, {"refresh", web, "--install", install_});

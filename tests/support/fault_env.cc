@@ -1,5 +1,8 @@
 #include "tests/support/fault_env.h"
 
+#include <cstdio>
+#include <memory>
+
 namespace ktvu {
 namespace test {
 
@@ -42,8 +45,66 @@ bool FaultEnv::ShouldFail(Op op, const std::string& path) {
   return fail;
 }
 
-bool FaultEnv::WriteNewFile(const std::string& path, const char* data, size_t size) {
-  return !ShouldFail(kWriteNewFile, path) && base_->WriteNewFile(path, data, size);
+// A file whose writing steps can be failed; the real file underneath is written as far as
+// the steps before the failure went.
+class FaultEnv::FaultFile : public WritableFile {
+ public:
+  FaultFile(FaultEnv* env, std::unique_ptr<WritableFile> base)
+      : WritableFile(base->path()), env_(env), base_(std::move(base)) {}
+  bool Append(const char* data, size_t size) override {
+    if (env_->ShouldFail(kWriteData, path())) {
+      // A full disk takes part of the bytes before it refuses the rest.
+      base_->Append(data, size / 2);
+      return false;
+    }
+    return base_->Append(data, size);
+  }
+  bool Truncate(uint64_t size) override {
+    return !env_->ShouldFail(kWriteData, path()) && base_->Truncate(size);
+  }
+  bool SetOwner(uint32_t uid, uint32_t gid) override { return base_->SetOwner(uid, gid); }
+  bool SetMode(unsigned mode) override { return base_->SetMode(mode); }
+  bool Sync() override { return !env_->ShouldFail(kFlush, path()) && base_->Sync(); }
+  bool Close() override {
+    bool closed = base_->Close();
+    return !env_->ShouldFail(kClose, path()) && closed;
+  }
+
+ private:
+  FaultEnv* env_;
+  std::unique_ptr<WritableFile> base_;
+};
+
+std::unique_ptr<WritableFile> FaultEnv::Wrap(std::unique_ptr<WritableFile> file) {
+  if (!file) return file;
+  return std::make_unique<FaultFile>(this, std::move(file));
+}
+
+std::unique_ptr<WritableFile> FaultEnv::CreateExclusiveFile(const std::string& path,
+                                                            bool* existed) {
+  if (ShouldFail(kWriteNewFile, path)) {
+    if (existed != nullptr) *existed = false;
+    return nullptr;
+  }
+  return Wrap(base_->CreateExclusiveFile(path, existed));
+}
+std::unique_ptr<WritableFile> FaultEnv::OpenForRewrite(const std::string& path) {
+  if (ShouldFail(kWriteNewFile, path)) return nullptr;
+  return Wrap(base_->OpenForRewrite(path));
+}
+bool FaultEnv::RandomBytes(void* out, size_t size) {
+  if (!predictable_random_) return base_->RandomBytes(out, size);
+  unsigned n = random_calls_++;
+  auto* bytes = static_cast<unsigned char*>(out);
+  for (size_t i = 0; i < size; ++i) {
+    bytes[size - 1 - i] = static_cast<unsigned char>(i < sizeof n ? (n >> (8 * i)) & 0xFF : 0);
+  }
+  return true;
+}
+std::string FaultEnv::PredictableSuffix(unsigned n) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016x", n);
+  return text;
 }
 bool FaultEnv::RenameFile(const std::string& from, const std::string& to) {
   // A fragment may name either end of the rename.
@@ -64,6 +125,9 @@ bool FaultEnv::ReadFile(const std::string& path, std::string* contents) {
   return base_->ReadFile(path, contents);
 }
 bool FaultEnv::RemoveFile(const std::string& path) { return base_->RemoveFile(path); }
+bool FaultEnv::ResolveWriteTarget(const std::string& path, WriteTarget* target) {
+  return base_->ResolveWriteTarget(path, target);
+}
 bool FaultEnv::FileExists(const std::string& path) { return base_->FileExists(path); }
 bool FaultEnv::DirExists(const std::string& path) { return base_->DirExists(path); }
 bool FaultEnv::Access(const std::string& path, int mode) { return base_->Access(path, mode); }

@@ -19,8 +19,23 @@ namespace test {
 
 class FaultEnv : public Env {
  public:
-  // The calls that can be made to fail.
-  enum Op { kWriteNewFile, kRenameFile, kCreateDirs, kRemoveTree, kAllocation, kOpCount };
+  // The calls that can be made to fail. kWriteNewFile: creating a file to write (also
+  // opening one to rewrite in place); kWriteData: writing to it or cutting it; kFlush:
+  // flushing it to the disk; kClose: closing it (a delayed write failing then).
+  enum Op {
+    kWriteNewFile,
+    kRenameFile,
+    kCreateDirs,
+    kRemoveTree,
+    kAllocation,
+    kWriteData,
+    kFlush,
+    kClose,
+    kOpCount
+  };
+  // The steps of writing a file, in the order a write makes them; the sweep of
+  // tests/support/write_sweep.h fails each in turn.
+  static constexpr Op kWriteSteps[] = {kWriteNewFile, kWriteData, kFlush, kClose, kRenameFile};
 
   FaultEnv();            // installs itself
   ~FaultEnv() override;  // restores the Env it replaced
@@ -37,9 +52,18 @@ class FaultEnv : public Env {
   // Calls of op seen so far, and how many of them were failed.
   int calls(Op op) const { return rules_[op].calls; }
   int failures(Op op) const { return rules_[op].failures; }
+  // Makes RandomBytes predictable: bytes of a counter that starts at 0 and grows by one
+  // at every call, so a test can plant a file at the next temporary name.
+  void PredictableRandom() { predictable_random_ = true; }
+  // The suffix CreateTemporaryFile makes from the n-th predictable random call.
+  static std::string PredictableSuffix(unsigned n);
 
   bool ReadFile(const std::string& path, std::string* contents) override;
-  bool WriteNewFile(const std::string& path, const char* data, size_t size) override;
+  std::unique_ptr<WritableFile> CreateExclusiveFile(const std::string& path,
+                                                    bool* existed) override;
+  std::unique_ptr<WritableFile> OpenForRewrite(const std::string& path) override;
+  bool ResolveWriteTarget(const std::string& path, WriteTarget* target) override;
+  bool RandomBytes(void* out, size_t size) override;
   bool RenameFile(const std::string& from, const std::string& to) override;
   bool RemoveFile(const std::string& path) override;
   bool FileExists(const std::string& path) override;
@@ -68,12 +92,16 @@ class FaultEnv : public Env {
     int calls = 0;
     int failures = 0;
   };
+  class FaultFile;
   // Counts a call of op on path and tells whether it must fail.
   bool ShouldFail(Op op, const std::string& path);
+  std::unique_ptr<WritableFile> Wrap(std::unique_ptr<WritableFile> file);
 
   Env* base_;
   Env* previous_;
   Rule rules_[kOpCount];
+  bool predictable_random_ = false;
+  unsigned random_calls_ = 0;
 };
 
 }  // namespace test
