@@ -134,7 +134,10 @@ TEST_F(ToolTest, UnwritableRunLogicFailsTheCommand) {
   EXPECT_NE(std::string::npos, run.err.find(out_usp)) << run.err;
   EXPECT_EQ("[Profile Actions]\nold=1\n", box_.Read(out_usp));
 
-  // Actions to append to a read-only run logic; a stale one to replace in a read-only folder.
+  // Actions to append to a read-only run logic; a stale one to replace in a read-only folder
+  // by the run logic the script's settings name.
+  box_.Write("scripts/earlier_runlogic/default.cfg",
+             "[General]\nDefaultRunLogic=default.usp\n\n[Iterations]\nNumOfIterations=4\n");
   const std::string usp =
       box_.Write("ro/run.usp", "[Profile Actions]\nProfile Actions name=begin_run\n");
   SetReadOnly(usp, true);
