@@ -18,6 +18,7 @@
 #include "tools/ktvu/common.h"
 #include "tools/ktvu/registry.h"
 #include "tools/ktvu/scan_script.h"
+#include "tools/ktvu/script_listing.h"
 
 namespace fs = std::filesystem;
 
@@ -277,18 +278,7 @@ class Output {
                                                     "PARAMETERS", "LOCAL FILES", "GLOBAL FILES",
                                                     "PROBLEMS"}};
     lines.insert(lines.end(), rows_.begin(), rows_.end());
-    std::vector<size_t> width(lines.front().size(), 0);
-    for (const auto& line : lines) {
-      for (size_t i = 0; i < line.size(); ++i) width[i] = std::max(width[i], line[i].size());
-    }
-    for (const auto& line : lines) {
-      std::string text;
-      for (size_t i = 0; i < line.size(); ++i) {
-        text += line[i];
-        if (i + 1 < line.size()) text += std::string(width[i] - line[i].size() + 2, ' ');
-      }
-      buffer_ << text << '\n';
-    }
+    PrintColumns(lines, buffer_);
     if (!notes_.empty()) {
       buffer_ << "\nproblems:\n";
       for (const std::string& note : notes_) buffer_ << "  " << note << '\n';

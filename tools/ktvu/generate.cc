@@ -84,7 +84,7 @@ void Bash(const std::vector<Command>& commands, std::ostream& out) {
   out << "  esac\n}\ncomplete -o filenames -F _ktvu ktvu\n";
 }
 
-// A description inside a zsh _arguments spec: brackets and colons are special there.
+// A description inside a zsh _arguments entry: brackets and colons are special there.
 std::string ZshText(const std::string& text) {
   return Replace(Replace(Replace(Replace(text, "\\", "\\\\"), "[", "\\["), "]", "\\]"), ":", "\\:");
 }
@@ -122,19 +122,19 @@ void Zsh(const std::vector<Command>& commands, std::ostream& out) {
     out << "    " << cmd.name << ")\n      _arguments \\\n";
     int position = 0;
     for (const Option& option : cmd.options) {
-      std::string spec;
+      std::string entry;
       if (option.positional()) {
         // "N:NAME:action"; an optional argument has "::", a repeated one "*:".
-        spec = (option.repeated() ? std::string("*")
-                                  : std::to_string(++position) + (option.required ? "" : ":")) +
-               ":" + option.name + ":" + ZshAction(option);
+        entry = (option.repeated() ? std::string("*")
+                                   : std::to_string(++position) + (option.required ? "" : ":")) +
+                ":" + option.name + ":" + ZshAction(option);
       } else if (option.takes_value()) {
-        spec = option.name + "[" + ZshText(option.help) + "]:" + option.value_name + ":" +
-               ZshAction(option);
+        entry = option.name + "[" + ZshText(option.help) + "]:" + option.value_name + ":" +
+                ZshAction(option);
       } else {
-        spec = option.name + "[" + ZshText(option.help) + "]";
+        entry = option.name + "[" + ZshText(option.help) + "]";
       }
-      out << "        " << SingleQuoted(spec) << " \\\n";
+      out << "        " << SingleQuoted(entry) << " \\\n";
     }
     out << "        '--help[Show the help]' ;;\n";
   }

@@ -10,9 +10,7 @@ namespace fs = std::filesystem;
 
 namespace ktvu {
 namespace cli {
-namespace {
 
-// Lines of cells as aligned columns, two spaces apart.
 void PrintColumns(const std::vector<std::vector<std::string>>& lines, std::ostream& out) {
   std::vector<size_t> width;
   for (const auto& line : lines) {
@@ -29,7 +27,7 @@ void PrintColumns(const std::vector<std::vector<std::string>>& lines, std::ostre
   }
 }
 
-}  // namespace
+namespace {}  // namespace
 
 void AddSettingsFileOptions(Command& cmd, SettingsOptions& options) {
   cmd.Value("--settings", "FILE", &options.settings,

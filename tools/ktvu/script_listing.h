@@ -65,6 +65,9 @@ struct Listing {
 // (`carry_on`) it is a warning on standard error and the tool succeeds.
 void PrintListing(const Context& ctx, Listing& listing, bool carry_on, std::ostream& out);
 
+// Lines of cells as aligned columns, two spaces apart; lines may differ in length.
+void PrintColumns(const std::vector<std::vector<std::string>>& lines, std::ostream& out);
+
 }  // namespace cli
 }  // namespace ktvu
 
